@@ -1,0 +1,27 @@
+// The PC keyboard: keys as character codes, an extended key as 0 followed by
+// its scan code. Keys come from the terminal or from a key script
+// (MORVA_KEYS, MORVA_KEYS_FILE or standard input).
+#pragma once
+
+namespace crt {
+
+// Whether a key can be read without waiting. A scripted key is never typed
+// ahead: it becomes available when the program waits for it (ReadKey or
+// Idle).
+bool KeyPressed();
+
+// Waits for a key: its character, or 0 and then the scan code at the next
+// call. Ctrl-C and Ctrl-Break give 3. Before waiting, the screen is shown
+// and the key script's screen checks and the screen log are served; a used
+// up script or a failed check ends the program (ProgramExit 3 or 4).
+char ReadKey();
+
+// The DOS idle call of a program that polls KeyPressed: counts as a key
+// wait like ReadKey.
+void Idle();
+
+// The unit's own Ctrl-Break handling; off, Ctrl-Break arrives as key 3.
+bool CheckBreak();
+void SetCheckBreak(bool on);
+
+}  // namespace crt

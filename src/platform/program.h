@@ -1,0 +1,24 @@
+// How a program ends. A way out that never returns throws ProgramExit, which
+// only the program's entry (RunProgram) catches; it then runs the exit
+// actions, shows the final screen and returns the exit code, so tests can run
+// a whole program in-process.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct ProgramExit {
+  int code;
+  std::string message;  // for standard error, after the screen; may be empty
+};
+
+// Registers an action to run when the program ends by any path (closing an
+// open dictionary). Actions run once, latest first; RunProgram forgets them
+// afterwards.
+void AtProgramExit(std::function<void()> action);
+
+// Starts the DOS layer and the screen, runs body, and ends as described
+// above. A start-up error (dos::StartError, crt::StartError) is printed as
+// "<name>: <message>" on standard error with exit code 2, before the screen
+// starts. Returns the exit code: 0 when body returns.
+int RunProgram(const char* name, const char* argv0, const std::function<void()>& body);

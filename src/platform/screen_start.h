@@ -1,0 +1,24 @@
+// Choosing and ending the backend that shows the screen and gives the keys.
+#pragma once
+
+#include <stdexcept>
+
+namespace crt {
+
+// A key script that cannot be read or parsed; the message points at the fault.
+struct StartError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Resets the screen (blank in attribute 07, cursor at 1,1, the start video
+// mode of MORVA_VIDEO_MODE or the terminal) and chooses the backend and the
+// key source from the environment (MORVA_SCREEN, MORVA_KEYS,
+// MORVA_KEYS_FILE, MORVA_KEYS_RECORD, MORVA_SCREEN_LOG). Throws StartError.
+void StartScreen();
+
+// Shows the final screen (the terminal keeps it and gets a new line below the
+// cursor's row; headless prints the 25 rows) and restores the terminal.
+// Safe to call more than once.
+void StopScreen();
+
+}  // namespace crt
