@@ -2,8 +2,6 @@
 // that the installer rewrites.
 #include "acad/numbered_backup.h"
 
-#include <cstdio>
-
 #include "common/paths.h"
 #include "installer/dialogue.h"
 
@@ -24,10 +22,12 @@ namespace {
 
 constexpr int kHighestBackupNumber = 998;
 
+// The stem and the number as three digits with leading zeros (0 to 998).
 std::string NumberedName(const char* stem, int number) {
-  char digits[4];
-  std::snprintf(digits, sizeof digits, "%03d", number);
-  return std::string(stem) + digits;
+  const char digits[] = {static_cast<char>('0' + number / 100),
+                         static_cast<char>('0' + number / 10 % 10),
+                         static_cast<char>('0' + number % 10)};
+  return std::string(stem) + std::string(digits, 3);
 }
 
 }  // namespace

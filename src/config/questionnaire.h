@@ -1,0 +1,9 @@
+// The questionnaire that asks for the editor's start-up settings, one
+// question at a time, offering the current values as the answers that
+// Enter alone accepts.
+#pragma once
+
+// Asks the 24 questions in their order, storing each answer in
+// EditorSettings at once; questions that do not apply to this machine or
+// to the earlier answers are passed over.
+void AskSettings();
