@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/text_file.h"
 
@@ -30,6 +31,10 @@ void ResetDialogue();
 // the cursor, StartAttr, the start drive and SourceDir, closes the three
 // files and throws ProgramExit with exit code 0.
 [[noreturn]] void QuitInstaller(int row);
+
+// The way every abort ends: clears the screen in StartAttr, writes the lines
+// one per row from row 1 and quits with the cursor on the row of the last.
+[[noreturn]] void AbortInstaller(const std::vector<std::string>& lines);
 
 // Waits for a key; Ctrl-C and Ctrl-Break end the installer with "^C".
 KeyCode ReadKeyCode(char& character);

@@ -1,0 +1,60 @@
+// The installer's ways out: the shared text files that every way out closes,
+// QuitInstaller, the aborts that clear the screen and leave a message, and
+// the check that follows every file step.
+#include <string>
+#include <vector>
+
+#include "installer/dialogue.h"
+#include "installer/run_state.h"
+#include "platform/drives.h"
+#include "platform/io_result.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+
+dos::TextFile InText;
+dos::TextFile OutText;
+dos::TextFile RenameText;
+
+namespace {
+
+// An abort must never give an unfinished file its name, so the shared files
+// are abandoned rather than closed; a file that a stage finished is already
+// closed and is passed over.
+void DiscardSharedFiles() {
+  OutText.Discard();
+  InText.Discard();
+  RenameText.Discard();
+}
+
+}  // namespace
+
+void ResetDialogue() {
+  InsertMode = false;
+  DiscardSharedFiles();
+}
+
+void QuitInstaller(int row) {
+  crt::RestoreCursor(RunState.SavedCursor);
+  crt::GotoXY(1, row);
+  crt::SetTextAttr(RunState.StartAttr);
+  DiscardSharedFiles();
+  // The user is left where the installer was started; a failure here cannot
+  // be reported any more and is dropped with the pending result.
+  dos::SelectDrive(RunState.StartDrive);
+  dos::ChangeDirectory(RunState.SourceDir);
+  dos::IoResult();
+  crt::NormalCursor();
+  throw ProgramExit{0, ""};
+}
+
+void AbortInstaller(const std::vector<std::string>& lines) {
+  crt::SetTextAttr(RunState.StartAttr);
+  crt::ClrScr();
+  for (const std::string& line : lines) crt::WriteLn(line);
+  QuitInstaller(static_cast<int>(lines.size()));
+}
+
+void CheckIo(int stepCode) {
+  if (dos::IoResult() == dos::kIoOk) return;
+  AbortInstaller({" Sorry, MORVAIN has been aborted: File error " + std::to_string(stepCode) + "."});
+}
