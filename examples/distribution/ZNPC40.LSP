@@ -1,0 +1,7 @@
+;ZNPC40.LSP - MORVA v4.03 routine C:CC: change the text of picked entities (sample)
+(DEFUN C:CC (/ SS)
+  (SETQ SS (SSGET '((0 . "TEXT"))))
+  (IF SS (MORVA-TEXTS SS) (PRINC "\nNothing picked."))
+  (PRINC)
+)
+(PRINC)

@@ -1,0 +1,7 @@
+;ZNPE40.LSP - MORVA v4.03 routine C:CE: edit picked text in MORVA (sample)
+(DEFUN C:CE (/ SS)
+  (SETQ SS (SSGET '((0 . "TEXT"))))
+  (IF SS (MORVA-TEXTS SS) (PRINC "\nNothing picked."))
+  (PRINC)
+)
+(PRINC)

@@ -1,0 +1,7 @@
+;ZNPJ40.LSP - MORVA v4.03 routine C:CJ: join picked text lines into one (sample)
+(DEFUN C:CJ (/ SS)
+  (SETQ SS (SSGET '((0 . "TEXT"))))
+  (IF SS (MORVA-TEXTS SS) (PRINC "\nNothing picked."))
+  (PRINC)
+)
+(PRINC)

@@ -1,0 +1,7 @@
+;ZNPM40.LSP - MORVA v4.03 routine C:CM: move picked text to new rows (sample)
+(DEFUN C:CM (/ SS)
+  (SETQ SS (SSGET '((0 . "TEXT"))))
+  (IF SS (MORVA-TEXTS SS) (PRINC "\nNothing picked."))
+  (PRINC)
+)
+(PRINC)

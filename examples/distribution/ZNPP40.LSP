@@ -1,0 +1,7 @@
+;ZNPP40.LSP - MORVA v4.03 routine C:CP: set the text pitch of picked lines (sample)
+(DEFUN C:CP (/ SS)
+  (SETQ SS (SSGET '((0 . "TEXT"))))
+  (IF SS (MORVA-TEXTS SS) (PRINC "\nNothing picked."))
+  (PRINC)
+)
+(PRINC)

@@ -1,0 +1,7 @@
+;ZNPR40.LSP - MORVA v4.03 routine C:CR: restore text saved by the last edit (sample)
+(DEFUN C:CR (/ SS)
+  (SETQ SS (SSGET '((0 . "TEXT"))))
+  (IF SS (MORVA-TEXTS SS) (PRINC "\nNothing picked."))
+  (PRINC)
+)
+(PRINC)
