@@ -1,0 +1,153 @@
+// MORVA.LSP read back and rewritten, MORVA.SCR and MORVA4.BAT, on a scratch
+// drive.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "config/lisp_settings.h"
+#include "config/startup_files.h"
+#include "installer_harness.h"
+
+namespace {
+
+std::set<std::string> FileNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+const std::string kLongLine = "(DEFUN C:LONG () (PRINC \"" + std::string(300, 'z') + "\"))";
+
+// A MORVA.LSP as a distribution could ship it.
+const std::string kOldLsp = DosLines({
+    ";MORVA.LSP",
+    "   (SETQ MORVAP 1.5) ;pitch",
+    "(SETQ MORVAT 1.0)",
+    "",
+    ";(SETQ MORVAM T)",
+    "(SETQ MORVAS NIL)",
+    "  ",
+    "(setq morvar t)",
+    "(SETQ MORVAC NIL)",
+    "(SETQ MORVAB T)",
+    "(SETQ MORVAL \"A:/\")",
+    "   (SETQ MORVAD NIL)",
+    kLongLine,
+    "(PRINC) ;END OF FILE",
+});
+
+// The same file rewritten for C:\MORVA with the settings the tests give.
+const std::vector<std::string> kRewrittenLines = {
+    ";MORVA.LSP",
+    "(SETQ MORVAP 1.6190) ;Text pitch factor, default 1.619, range 1.0 to 2.0",
+    "(SETQ MORVAT 1.0000) ;Table tolerance factor, default 1.5, range 0.1 to 2.0",
+    "(SETQ MORVAM T) ;Disable memory management, T = disable, NIL = enable",
+    "(SETQ MORVAS NIL) ;Sort by LLH coordinates, T = LLH, NIL = insert point",
+    "(SETQ MORVAR T) ;Enable restore files, T = enable, NIL = disable",
+    "(SETQ MORVAC NIL) ;Enable COM port resets, T = enable, NIL = disable",
+    "(SETQ MORVAB T) ;T = R10 Ext. AutoLISP/AutoCAD 386, NIL = R9/R10 Reg. AutoLISP",
+    "(SETQ MORVAL \"C:/MORVA/\") ;MORVA's Lisp file directory, see MORVA Manual",
+    "(SETQ MORVAD \"C:/MORVA/\") ;MORVA's Read/Write Directory, see MORVA Manual",
+    kLongLine,
+};
+
+void PrepareSettings() {
+  EditorSettings.AutoLispKind = 2;
+  EditorSettings.MemoryManagement = false;
+  EditorSettings.RestoreFeature = true;
+}
+
+TEST(ReadLispSettings, ReadsTheKeysOfTheFile) {
+  ScratchTree tree;
+  tree.Write("c/MORVA/MORVA.LSP", DosLines({"(SETQ MORVAP 1.25) ;c", kLongLine + "(SETQ MORVAS T)",
+                                            "(SETQ MORVAT abc)", "(setq morvas t)",
+                                            "(SETQ MORVAC T)"}));
+  ASSERT_EQ(RunInInstaller(tree, "", [] { ReadLispSettings(); }).exitCode, 0);
+  EXPECT_EQ(EditorSettings.TextPitch, 1.25);
+  EXPECT_EQ(EditorSettings.TableTolerance, 0);
+  EXPECT_TRUE(EditorSettings.InsertPointSort);
+  EXPECT_TRUE(EditorSettings.ComPortResets);
+}
+
+TEST(WriteStartupFiles, RewritesTheLispFileAndWritesTheStartupFiles) {
+  ScratchTree tree;
+  tree.Write("c/MORVA/MORVA.LSP", kOldLsp);
+  const InstallerRun run = RunInInstaller(tree, "", [] {
+    PrepareSettings();
+    WriteStartupFiles();
+  });
+  ASSERT_EQ(run.exitCode, 0);
+  std::vector<std::string> expected = kRewrittenLines;
+  expected.push_back("(PRINC) ;END OF FILE");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), DosLines(expected));
+  EXPECT_EQ(tree.Read("c/MORVA/MORVALSP.OLD"), kOldLsp);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.SCR"), ".PLOT D\r\n\x03 ZNPCOM\r\n");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA4.BAT"), "@ECHO OFF\r\nC:\\MORVA\\MORVA %1\r\n");
+  EXPECT_EQ(InstallerRun::Row(3), " Updating C:\\MORVA\\MORVA.LSP...");
+}
+
+TEST(WriteStartupFiles, KeepsAnExistingBatchFileAndReplacesTheScript) {
+  ScratchTree tree;
+  tree.Write("c/MORVA.LSP", DosLines({"(SETQ MORVAL NIL)"}));
+  tree.Write("c/MORVA.SCR", "old script\r\n");
+  tree.Write("c/MORVA4.BAT", "@ECHO OFF\r\nMOUSE\r\nC:\\MORVA %1\r\n");
+  ASSERT_EQ(RunInInstaller(tree, "", [] {
+              RunState.InstallDir = "C:\\";
+              EditorSettings.PlotterNone = true;
+              WriteStartupFiles();
+            }).exitCode, 0);
+  EXPECT_EQ(tree.Read("c/MORVA.LSP"),
+            DosLines({"(SETQ MORVAL \"C:/\") ;MORVA's Lisp file directory, see MORVA Manual"}));
+  EXPECT_EQ(tree.Read("c/MORVA.SCR"), ".PLOT D\r\n\x03ZNPCOM\r\n");
+  EXPECT_EQ(tree.Read("c/MORVA4.BAT"), "@ECHO OFF\r\nMOUSE\r\nC:\\MORVA %1\r\n");
+}
+
+TEST(WriteStartupFiles, WithoutTheLispFileNothingIsWritten) {
+  ScratchTree tree;
+  ASSERT_EQ(RunInInstaller(tree, "", [] { WriteStartupFiles(); }).exitCode, 0);
+  EXPECT_TRUE(FileNames(tree.Path("c/MORVA")).empty());
+}
+
+TEST(CopyLispSettings, MarkedBlockFollowsWhatIsAlreadyWritten) {
+  ScratchTree tree;
+  tree.Write("c/MORVA/MORVA.LSP", kOldLsp);
+  tree.Dir("c/ACAD");
+  ASSERT_EQ(RunInInstaller(tree, "", [] {
+              PrepareSettings();
+              OutText.Assign("C:\\ACAD\\ACAD.LSP");
+              OutText.Rewrite();
+              OutText.WriteLn("(DEFUN S::STARTUP ())");
+              InText.Assign("C:\\MORVA\\MORVA.LSP");
+              InText.Reset();
+              CopyLispSettings(true);
+              CheckIo(99);
+            }).exitCode, 0);
+  std::vector<std::string> expected = {"(DEFUN S::STARTUP ())", "",
+                                       ";MORVA Version 4.03 Installation begins."};
+  expected.insert(expected.end(), kRewrittenLines.begin(), kRewrittenLines.end());
+  expected.push_back(";MORVA Version 4.03 Installation ends.");
+  EXPECT_EQ(tree.Read("c/ACAD/ACAD.LSP"), DosLines(expected));
+}
+
+TEST(WriteStartupFiles, AFullDiskKeepsTheLispFile) {
+  ScratchTree tree;
+  // Large enough that the new file cannot be written within the limit.
+  std::string big = kOldLsp;
+  for (int i = 0; i < 200; ++i) big += DosLines({";" + std::string(100, 'k')});
+  tree.Write("c/MORVA/MORVA.LSP", big);
+  InstallerRun run{};
+  {
+    FileSizeLimit limit(4096);
+    run = RunInInstaller(tree, "", [] { WriteStartupFiles(); });
+  }
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string message = InstallerRun::Row(1);
+  EXPECT_TRUE(message == FileErrorMessage(30) || message == FileErrorMessage(35) ||
+              message == FileErrorMessage(40))
+      << message;
+  EXPECT_EQ(FileNames(tree.Path("c/MORVA")), (std::set<std::string>{"MORVA.LSP", "MORVALSP.OLD"}));
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), big);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVALSP.OLD"), big);
+}
+
+}  // namespace
