@@ -1,0 +1,150 @@
+// Directory entry: what is typed at a directory prompt, what DOS makes of
+// it, and the questions that follow when it is not usable.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "installer/directory_entry.h"
+#include "installer/main_flow.h"
+#include "installer_run.h"
+#include "platform/drives.h"
+#include "platform/io_result.h"
+
+namespace {
+
+DirectoryRequest EditorInstallation() {
+  return {"MORVA", "", "", true, false, true};
+}
+DirectoryRequest EditorConfiguration() {
+  return {"MORVA", "MORVA.LSP", "", false, false, true};
+}
+DirectoryRequest DictionarySource() {
+  return {"MORVA.DIC", "MORVA.DIC", "A:\\", false, false, false};
+}
+
+struct DirectoryCase {
+  const char* what;
+  const char* keys;
+  DirectoryRequest request;
+  std::vector<std::string> hostDirs;  // made in the tree first
+  std::string directory;              // the variable afterwards
+  bool done;
+  std::string question;               // row 6 afterwards, when a question was asked
+};
+
+TEST(DirectoryEntry, TypedDirectories) {
+  DirectoryRequest withDefault = EditorInstallation();
+  withDefault.defaultText = "C:\\MORVA";
+  const DirectoryCase cases[] = {
+      {"lower case", "c:\\morva<Enter>", EditorInstallation(), {"c/MORVA"}, "C:\\MORVA", true, ""},
+      {"relative to SourceDir", "morva<Enter>", EditorInstallation(), {"a/MORVA"}, "A:\\MORVA",
+       true, ""},
+      {"long name cut to 8.3", "C:\\MORVAEDITOR<Enter>", EditorInstallation(), {"c/MORVAEDI"},
+       "C:\\MORVAEDI", true, ""},
+      {"untouched default", "<Enter>", withDefault, {"c/MORVA"}, "C:\\MORVA", true, ""},
+      {"bare drive letter", "D:<Enter>", EditorInstallation(), {"d/WORK"}, "D:\\WORK", true, ""},
+      {"unknown drive", "Q:\\MORVA<Enter>r<Enter>", EditorInstallation(), {}, "Q:\\MORVA", false,
+       " Directory Q:\\MORVA not found.  Retry, Quit or Create it? [R/q/c] r"},
+      {"missing, no create offered", "C:\\MORVA<Enter><Enter>", EditorConfiguration(), {},
+       "C:\\MORVA", false, " Directory C:\\MORVA not found.  Retry or Quit? [R/q]"},
+      {"create with parent", "C:\\NEW<Enter>c<Enter>", EditorInstallation(), {}, "C:\\NEW", true,
+       " Directory C:\\NEW not found.  Retry, Quit or Create it? [R/q/c] c"},
+      {"create without parent", "C:\\NEW\\SUB<Enter>c<Enter>r<Enter>", EditorInstallation(), {},
+       "C:\\NEW\\SUB", false, " Unable to create C:\\NEW\\SUB.  Retry or Quit? [R/q] r"},
+      {"required file present", "C:\\MORVA<Enter>", EditorConfiguration(), {"c/MORVA/MORVA.LSP"},
+       "C:\\MORVA", true, ""},
+      {"required file missing", "C:\\MORVA<Enter>r<Enter>", EditorConfiguration(), {"c/MORVA"},
+       "C:\\MORVA", false, " MORVA.LSP not found in C:\\MORVA.  Retry or Quit? [R/q] r"},
+      {"quit ends only the loop", "C:\\NOWHERE<Enter>q<Enter>", DictionarySource(), {},
+       "C:\\NOWHERE", true, " Directory C:\\NOWHERE not found.  Retry or Quit? [R/q] q"},
+      {"nothing typed", "<Enter><Enter>", EditorInstallation(), {}, "", false,
+       " No directory specified.  Retry or Quit? [R/q]"},
+      {"blank typed, quit the loop", " <Enter>q<Enter>", DictionarySource(), {}, "", true,
+       " No directory specified.  Retry or Quit? [R/q] q"},
+  };
+  for (const DirectoryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallerRun run;
+    for (const std::string& dir : c.hostDirs) {
+      if (dir.ends_with(".LSP")) run.tree.Write(dir, "\r\n");
+      else run.tree.Dir(dir);
+    }
+    std::string directory;
+    bool done = !c.done;
+    std::string current;
+    EXPECT_EQ(run.Run(c.keys, [&] {
+      StartInstaller();
+      // Drive D: keeps its own current directory while A: is current.
+      dos::ChangeDirectory("D:\\WORK");
+      dos::SelectDrive(0);
+      dos::IoResult();
+      AskDirectory(directory, c.request, done);
+      dos::GetCurrentDirectory(0, current);
+    }), 0);
+    EXPECT_EQ(directory, c.directory);
+    EXPECT_EQ(done, c.done);
+    EXPECT_EQ(current, "A:\\");
+    if (!c.question.empty()) {
+      EXPECT_EQ(InstallerRun::Row(6), c.question);
+    }
+  }
+}
+
+TEST(DirectoryEntry, CreatedDirectoryIsOnTheDisk) {
+  InstallerRun run;
+  std::string directory;
+  bool done = false;
+  EXPECT_EQ(run.Run("C:\\NEW\\SUB<Enter>c<Enter>r<Enter>C:\\NEW<Enter>c<Enter>", [&] {
+    StartInstaller();
+    while (!done) AskDirectory(directory, EditorInstallation(), done);
+  }), 0);
+  EXPECT_EQ(directory, "C:\\NEW");
+  EXPECT_TRUE(fs::is_directory(run.tree.Path("c/NEW")));
+  EXPECT_FALSE(fs::exists(run.tree.Path("c/NEW/SUB")));
+}
+
+TEST(DirectoryEntry, QuitThatEndsTheInstaller) {
+  for (const char* keys : {"C:\\MORVA<Enter>q<Enter>", "<Enter>q<Enter>"}) {
+    SCOPED_TRACE(keys);
+    InstallerRun run;
+    run.tree.Dir("c/MORVA");
+    bool returned = false;
+    EXPECT_EQ(run.Run(keys, [&] {
+      StartInstaller();
+      std::string directory;
+      bool done = false;
+      AskDirectory(directory, EditorConfiguration(), done);
+      returned = true;
+    }), 0);
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(InstallerRun::Row(1), " MORVA Installation aborted.");
+    EXPECT_EQ(InstallerRun::Row(2), "");
+    EXPECT_EQ(crt::WhereY(), 1);
+  }
+}
+
+TEST(DirectoryEntry, FieldPlaceFollowsTheLabel) {
+  struct PlaceCase {
+    const char* label;
+    int firstColumn;
+  };
+  for (const PlaceCase& c : {PlaceCase{"MORVA", 19}, PlaceCase{"MORVA.DIC", 23}}) {
+    SCOPED_TRACE(c.label);
+    InstallerRun run;
+    // More keys than the field takes; the script then runs out at the field.
+    EXPECT_EQ(run.Run(std::string(70, 'X'), [&] {
+      StartInstaller();
+      std::string directory;
+      bool done = false;
+      AskDirectory(directory, {c.label, "", "", false, false, true}, done);
+    }), 3);
+    EXPECT_EQ(crt::ReadChars(c.firstColumn - 1, 6, 1),
+              " " + std::string(c.label) + " Directory: ");
+    EXPECT_EQ(crt::ReadChars(80 - c.firstColumn, 6, c.firstColumn),
+              std::string(80 - c.firstColumn, 'X'));
+    EXPECT_EQ(crt::ReadChars(1, 6, 80), " ");
+  }
+}
+
+}  // namespace
