@@ -24,7 +24,7 @@ namespace {
 
 // The title row is exactly 80 characters: the program's title and a notice.
 const std::string kTitle =
-    std::string(" MORVAIN v4.03 MORVA Installation/Configuration") + "  Installs and configures MORVA  ";
+    std::string(" MORVAIN v4.03 MORVA Installation/Configuration") + "     For AutoCAD R9 to R12 on DOS";
 
 constexpr ScreenColorSet kColorSet{0x1F, 0x71, 0x1B, 0x31, 0x70};
 constexpr ScreenColorSet kMonochromeSet{0x70, 0x07, 0x07, 0x07, 0x0F};

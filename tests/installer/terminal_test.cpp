@@ -1,0 +1,144 @@
+// The sample script under tmux: the program in a real terminal, from the
+// colour frame to the final screen and back to the shell prompt.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/scratch_tree.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// A tmux server of its own, so the test never touches the user's sessions;
+// it is killed however the test ends.
+class TmuxSession {
+ public:
+  TmuxSession() : socket_("morva-test-" + std::to_string(getpid())) {}
+  ~TmuxSession() { std::system(Tmux("kill-server") .append(" 2>/dev/null").c_str()); }
+
+  bool Start(const std::string& shellCommand) {
+    return std::system(Tmux("new-session -d -x 80 -y 30 -s main " + Quoted(shellCommand)).c_str()) ==
+           0;
+  }
+  void SendLine(const std::string& text) {
+    std::system(Tmux("send-keys -t main -l " + Quoted(text)).c_str());
+    SendKey("Enter");
+  }
+  void SendKey(const std::string& key) { std::system(Tmux("send-keys -t main " + key).c_str()); }
+
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    std::istringstream in(Output(Tmux("capture-pane -p -t main")));
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    return rows;
+  }
+  std::string Screen() const { return Output(Tmux("capture-pane -p -t main")); }
+  // One row with its colours as escape sequences.
+  std::string ColouredRow(int row) const {
+    const std::string n = std::to_string(row - 1);
+    return Output(Tmux("capture-pane -p -e -t main -S " + n + " -E " + n));
+  }
+
+  // Polls until the screen satisfies the test or the time is up.
+  bool WaitFor(const std::function<bool(const std::string&)>& test,
+               std::chrono::milliseconds limit = 20000ms) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (test(Screen())) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  bool WaitForText(const std::string& text, std::chrono::milliseconds limit = 20000ms) const {
+    return WaitFor([&](const std::string& s) { return s.find(text) != std::string::npos; }, limit);
+  }
+
+ private:
+  std::string Tmux(const std::string& arguments) const {
+    return "tmux -L " + socket_ + " -f /dev/null " + arguments;
+  }
+  std::string socket_;
+};
+
+TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  ScratchTree tree;
+  const std::string script = std::string(MORVA_SOURCE_DIR) + "/examples/run-sample";
+  const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
+  const std::string world = tree.Path("world").string();
+  const std::string shell =
+      "env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR"
+      " -u MORVA_DRIVES -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD"
+      " MORVA_BIOS=FB,00,01/10/86 MORVA_TODAY=1992-03-14 MORVAIN=" + Quoted(program) +
+      " MORVA_SAMPLE_DIR=" + Quoted(world) + " PS1='$ ' bash --norc --noprofile";
+
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(shell));
+  ASSERT_TRUE(tmux.WaitForText("$ "));
+  tmux.SendLine("stty -g >" + Quoted(tree.Path("modes-before").string()) + "; clear");
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.rfind("$ ", 0) == 0; }));
+  tmux.SendLine(Quoted(script));
+  ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
+
+  // The frame is in colour: the title row on a blue background.
+  const std::string title = tmux.ColouredRow(1);
+  EXPECT_NE(title.find(" MORVAIN v4.03 MORVA Installation/Configuration"), std::string::npos);
+  EXPECT_TRUE(title.find("44m") != std::string::npos || title.find(";44") != std::string::npos ||
+              title.find("48;5;4m") != std::string::npos)
+      << title;
+
+  // Every question is answered by Enter, one at a time, each after the
+  // screen has taken the previous answer, so no key is left for the shell.
+  tmux.SendLine("c");
+  for (int answers = 0; answers < 80; ++answers) {
+    const std::string before = tmux.Screen();
+    if (before.find("configuration completed") != std::string::npos) break;
+    tmux.SendKey("Enter");
+    tmux.WaitFor([&](const std::string& s) { return s != before; }, 5000ms);
+  }
+  ASSERT_TRUE(tmux.WaitForText("The sample world is in")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) {
+    return s.find("\n$ ") != std::string::npos;
+  })) << tmux.Screen();
+
+  const std::vector<std::string> rows = tmux.Rows();
+  ASSERT_GE(rows.size(), 16u);
+  EXPECT_EQ(rows[0], " MORVA v4.03 configuration completed 03/14/92.");
+  EXPECT_EQ(rows[1], " MORVA Directory: A:\\");
+  EXPECT_EQ(rows[2].substr(0, 28), " AutoLISP use : R10+Ext/386 ");
+  EXPECT_EQ(rows[12].substr(0, 28), " Mouse        : Enabled     ");
+  // The shell takes over on row 14, below the summary.
+  EXPECT_EQ(rows[13].rfind("The sample world is in " + world, 0), 0u) << tmux.Screen();
+
+  tmux.SendLine("stty -g >" + Quoted(tree.Path("modes-after").string()));
+  ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return tree.Exists("modes-after"); }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
+}
+
+}  // namespace
