@@ -1,0 +1,455 @@
+// The dictionary store: sections read from MORVA.DIC, cells read through a
+// direct-mapped cache and written at once, and the letter-tree operations
+// over them. A damaged file is read only as far as it is sound: opening stops
+// before the first section whose header does not describe cells inside the
+// file, and look-ups, inserts and walks never follow a child index past the
+// cells in use nor scan a list past them.
+#include "dictionary/dictionary_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "common/text.h"
+#include "platform/byte_file.h"
+#include "platform/io_result.h"
+
+const char LetterAlphabet[33] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-./_*";
+std::array<std::uint8_t, 256> LetterCode{};
+
+namespace {
+
+constexpr int kCacheSlots = 1024;
+constexpr int kBlockCells = 32;
+constexpr int kBlockBytes = kBlockCells * kDictCellSize;
+constexpr std::int32_t kNoBlock = -1;
+
+// The banner of a section made here: CR LF, the title, CR LF, a notice of 36
+// characters, CR LF, and Ctrl-Z as byte 68, so that TYPE shows two lines.
+constexpr char kBannerTitle[] = " Dictionary 2.0 for MORVA ";
+constexpr char kBannerNotice[] = " Spelling words for the MORVA editor";
+static_assert(sizeof kBannerNotice - 1 == 36);
+constexpr int kBannerSize = 69;
+
+// Cell 1 of a new section is the one-letter word A; cells 2 to 500 are
+// filled with a fixed pattern that lies outside the tree until used.
+constexpr std::uint8_t kFirstCellBytes[kDictCellSize] = {0x00, 0x00, 0xC0};
+constexpr std::uint8_t kSpareCellBytes[kDictCellSize] = {0x30, 0xE6, 0xC0};
+
+// 1024 blocks of 32 cells, each tagged with the file offset of the block it
+// holds. Allocated once at start-up and kept for the whole run.
+struct CellCacheRecord {
+  std::vector<std::int32_t> tags;
+  std::vector<std::array<std::uint8_t, kBlockBytes>> blocks;
+};
+CellCacheRecord CellCache;
+
+struct DictionaryStoreRecord {
+  std::unique_ptr<dos::ByteFile> file;
+  bool open = false;
+  bool modified = false;  // some header must be written back at close
+  std::forward_list<DictSection> sections;
+  std::int64_t fileSize = 0;
+};
+DictionaryStoreRecord Store;
+
+char DecodedLetter(std::uint8_t flags) { return LetterAlphabet[flags & kLetterBits]; }
+
+std::int32_t SectionUsed(const DictSection& section) { return SectionField(section, kDictUsedAt); }
+std::int32_t SectionCapacity(const DictSection& section) {
+  return SectionField(section, kDictCapacityAt);
+}
+
+void EmptyCache() { std::fill(CellCache.tags.begin(), CellCache.tags.end(), kNoBlock); }
+
+// The cache slot of the block that holds cell i, and that block's offset.
+std::int32_t BlockOffset(const DictSection& section, std::int32_t i) {
+  return section.base + kDictCellSize * (i - i % kBlockCells);
+}
+int CacheSlot(std::int32_t blockOffset) { return (blockOffset / kBlockCells) % kCacheSlots; }
+
+DictCell UnpackCell(const std::uint8_t* bytes) {
+  DictCell cell;
+  cell.child = bytes[0] + 256u * bytes[1] + 65536u * (bytes[2] & 1u);
+  cell.flags = static_cast<std::uint8_t>(bytes[2] >> 1);
+  return cell;
+}
+
+DictCell ReadCell(const DictSection& section, std::int32_t i) {
+  const std::int32_t offset = BlockOffset(section, i);
+  const int slot = CacheSlot(offset);
+  auto& block = CellCache.blocks[slot];
+  if (CellCache.tags[slot] != offset) {
+    // Only bytes that the file holds are asked for, so the block of a
+    // section's last cells never reads past the end; the rest reads as zero.
+    block.fill(0);
+    const auto count = std::clamp<std::int64_t>(Store.fileSize - offset, 0, kBlockBytes);
+    Store.file->Seek(offset);
+    Store.file->BlockRead(block.data(), static_cast<std::size_t>(count));
+    // A block read while a failure is pending holds nothing; it is not kept.
+    CellCache.tags[slot] = dos::IoPending() ? kNoBlock : offset;
+  }
+  return UnpackCell(&block[kDictCellSize * (i % kBlockCells)]);
+}
+
+// Writing a cell empties its block's slot, so the next read of the block
+// comes from the file.
+void WriteCell(const DictSection& section, std::int32_t i, const DictCell& cell) {
+  CellCache.tags[CacheSlot(BlockOffset(section, i))] = kNoBlock;
+  const std::uint8_t bytes[kDictCellSize] = {
+      static_cast<std::uint8_t>(cell.child & 0xFF),
+      static_cast<std::uint8_t>((cell.child >> 8) & 0xFF),
+      static_cast<std::uint8_t>(((cell.child >> 16) & 1) | (cell.flags << 1)),
+  };
+  Store.file->Seek(section.base + kDictCellSize * i);
+  Store.file->BlockWrite(bytes, sizeof bytes);
+}
+
+// A child index that names a cell in use; anything else (0, or an index
+// past the used cells of a damaged file) means no letter follows.
+bool HasChild(const DictCell& cell, std::int32_t used) {
+  return cell.child >= 1 && cell.child <= static_cast<std::uint32_t>(used);
+}
+
+// A header read at pos is sound when it names its own position and describes
+// a tree of at least one cell, within 17-bit indexes, that lies in the file.
+bool SectionSound(const DictSection& section, std::int64_t pos, std::int64_t fileSize) {
+  const std::int32_t capacity = SectionCapacity(section);
+  const std::int32_t used = SectionUsed(section);
+  return SectionField(section, kDictHeaderPosAt) == pos && capacity >= 1 &&
+         capacity <= kMaxSectionCells && used >= 1 && used <= capacity &&
+         pos + kDictHeaderSize + std::int64_t{kDictCellSize} * capacity <= fileSize;
+}
+
+// The bytes of a new section of 500 cells with the given header.
+std::vector<std::uint8_t> NewSectionBytes(const DictSection& section) {
+  std::vector<std::uint8_t> bytes(section.header.begin(), section.header.end());
+  bytes.insert(bytes.end(), kFirstCellBytes, kFirstCellBytes + kDictCellSize);
+  for (int i = 2; i <= kNewSectionCells; ++i)
+    bytes.insert(bytes.end(), kSpareCellBytes, kSpareCellBytes + kDictCellSize);
+  return bytes;
+}
+
+// The header of a new section at pos: the model's text, 500 cells of which
+// one is in use, one word (the letter A), open.
+void LayOutNewSection(DictSection& section, std::int32_t pos) {
+  SetSectionField(section, kDictUsedAt, 1);
+  SetSectionField(section, kDictCapacityAt, kNewSectionCells);
+  SetSectionField(section, kDictWordCountAt, 1);
+  section.header[kDictClosedAt] = 0;
+  SetSectionField(section, kDictHeaderPosAt, pos);
+  section.base = pos + kDictHeaderSize - kDictCellSize;
+}
+
+constexpr std::int64_t kNewSectionSize = kDictHeaderSize + kDictCellSize * kNewSectionCells;
+
+// Puts a new section after the last one of the file and at the front of the
+// list. Null when the file would outgrow 32-bit offsets.
+DictSection* NewSection() {
+  Store.modified = true;
+  const auto last = std::max_element(
+      Store.sections.begin(), Store.sections.end(),
+      [](const DictSection& a, const DictSection& b) { return a.base < b.base; });
+  const std::int64_t pos =
+      std::int64_t{last->base} + std::int64_t{kDictCellSize} * (SectionCapacity(*last) + 1);
+  if (pos + kNewSectionSize > std::numeric_limits<std::int32_t>::max()) return nullptr;
+  DictSection section = *last;
+  LayOutNewSection(section, static_cast<std::int32_t>(pos));
+  const auto bytes = NewSectionBytes(section);
+  Store.file->Seek(static_cast<std::int32_t>(pos));
+  Store.file->BlockWrite(bytes.data(), bytes.size());
+  // The cells were written as one block; their slots are emptied as cell by
+  // cell writes would have emptied them.
+  for (std::int32_t i = 1; i <= kNewSectionCells; i += kBlockCells)
+    CellCache.tags[CacheSlot(BlockOffset(section, i))] = kNoBlock;
+  Store.fileSize = std::max(Store.fileSize, pos + kNewSectionSize);
+  Store.sections.push_front(section);
+  return &Store.sections.front();
+}
+
+// The first cell of the list starting at first whose letter is ch, or 0. A
+// character outside the alphabet matches no cell.
+std::int32_t FindLetter(const DictSection& section, std::int32_t first, char ch) {
+  const std::int32_t used = SectionUsed(section);
+  for (std::int32_t i = first; i <= used; ++i) {
+    const DictCell cell = ReadCell(section, i);
+    if (DecodedLetter(cell.flags) == ch) return i;
+    if (cell.flags & kLastSibling) return 0;
+  }
+  return 0;
+}
+
+// Makes room for one cell at pos: the cells from pos on move up by one, and
+// child indexes past pos follow them. An index equal to pos stays, so the
+// list that began there now begins with the new cell.
+void OpenGap(DictSection& section, std::int32_t pos) {
+  const std::int32_t used = SectionUsed(section);
+  if (pos <= used) {
+    for (std::int32_t j = used; j >= pos; --j) WriteCell(section, j + 1, ReadCell(section, j));
+    WriteCell(section, pos, DictCell{});
+    for (std::int32_t j = 1; j <= used + 1; ++j) {
+      DictCell cell = ReadCell(section, j);
+      if (cell.child > static_cast<std::uint32_t>(pos)) {
+        cell.child += 1;
+        WriteCell(section, j, cell);
+      }
+    }
+  }
+  SetSectionField(section, kDictUsedAt, used + 1);
+}
+
+// Writes the letters as a chain that starts at pos: the first letter at pos,
+// the others each in a list of its own at the end of the used cells. Gives
+// pos.
+std::int32_t AppendChain(DictSection& section, std::int32_t pos, const std::string& letters) {
+  OpenGap(section, pos);
+  std::int32_t used = SectionUsed(section);
+  const auto code = [](char c) { return LetterCode[static_cast<unsigned char>(c)]; };
+  WriteCell(section, pos, DictCell{static_cast<std::uint32_t>(used) + 1, code(letters[0])});
+  for (std::size_t k = 1; k < letters.size(); ++k) {
+    ++used;
+    SetSectionField(section, kDictUsedAt, used);
+    WriteCell(section, used,
+              DictCell{static_cast<std::uint32_t>(used) + 1,
+                       static_cast<std::uint8_t>(code(letters[k]) | kLastSibling)});
+  }
+  if (letters.size() == 1) {
+    WriteCell(section, pos, DictCell{0, static_cast<std::uint8_t>(code(letters[0]) | kEndOfWord)});
+  } else {
+    WriteCell(section, used,
+              DictCell{0, static_cast<std::uint8_t>(code(letters.back()) | kEndOfWord |
+                                                    kLastSibling)});
+  }
+  return pos;
+}
+
+// Follows the word's letters down from the root list, marks the end of the
+// word where its path already exists, and adds the missing letters as a
+// chain: in front of the list where a letter is missing, or at the end as the
+// first child of a letter that has none.
+void InsertWord(DictSection& section, std::string letters) {
+  std::int32_t list = 1;
+  while (!letters.empty()) {
+    const std::int32_t found = FindLetter(section, list, letters[0]);
+    if (found == 0) {
+      AppendChain(section, list, letters);
+      return;
+    }
+    DictCell cell = ReadCell(section, found);
+    letters.erase(0, 1);
+    if (letters.empty()) {
+      cell.flags |= kEndOfWord;
+      WriteCell(section, found, cell);
+      return;
+    }
+    if (HasChild(cell, SectionUsed(section))) {
+      list = static_cast<std::int32_t>(cell.child);
+      continue;
+    }
+    const std::int32_t chain = AppendChain(section, SectionUsed(section) + 1, letters);
+    cell.child = static_cast<std::uint32_t>(chain);
+    WriteCell(section, found, cell);
+    DictCell first = ReadCell(section, chain);
+    first.flags |= kLastSibling;
+    WriteCell(section, chain, first);
+    return;
+  }
+}
+
+// Whether the section spells the upper-case word from its root list. The
+// first cell of a list that matches a letter and has a child decides for
+// the rest of the word.
+bool SectionHasWord(const DictSection& section, const std::string& word) {
+  const std::int32_t used = SectionUsed(section);
+  const std::size_t last = word.size() - 1;
+  std::int32_t list = 1;
+  for (std::size_t k = 0; k <= last; ++k) {
+    const std::uint8_t code = LetterCode[static_cast<unsigned char>(word[k])];
+    std::int32_t next = 0;
+    for (std::int32_t i = list; i <= used && next == 0; ++i) {
+      const DictCell cell = ReadCell(section, i);
+      if ((cell.flags & kLetterBits) == code) {
+        if (k == last && (cell.flags & kEndOfWord)) return true;
+        if (k != last && HasChild(cell, used)) next = static_cast<std::int32_t>(cell.child);
+      }
+      if (next == 0 && (cell.flags & kLastSibling)) return false;
+    }
+    if (next == 0) return false;
+    list = next;
+  }
+  return false;
+}
+
+// Walks the list starting at first with the letters above it. Each cell is
+// visited at most once per section, so a damaged file whose child indexes
+// loop or share lists ends the walk instead of repeating it; words stop at
+// 30 letters, the most a word can have.
+void WalkList(const DictSection& section, std::int32_t first, const std::string& prefix,
+              std::vector<bool>& visited, const WordVisitor& visit) {
+  const std::int32_t used = SectionUsed(section);
+  for (std::int32_t i = first; i <= used && !visited[i]; ++i) {
+    visited[i] = true;
+    const DictCell cell = ReadCell(section, i);
+    const std::string word = prefix + DecodedLetter(cell.flags);
+    if ((cell.flags & kEndOfWord) && !prefix.empty()) visit(word);
+    if (HasChild(cell, used) && word.size() < kDictWordLength)
+      WalkList(section, static_cast<std::int32_t>(cell.child), word, visited, visit);
+    if (cell.flags & kLastSibling) break;
+  }
+}
+
+// Closes the file without writing headers and forgets the sections. The
+// cache is emptied too: its tags are offsets in this file and would match
+// blocks of the next dictionary opened.
+void ForgetDictionary() {
+  if (Store.file) {
+    Store.file->Close();
+    if (Store.file->IsOpen()) Store.file->Discard();
+    Store.file.reset();
+  }
+  Store.open = false;
+  Store.sections.clear();
+  Store.fileSize = 0;
+  EmptyCache();
+}
+
+std::string FirstLetters(const std::string& word) { return word.substr(0, kDictWordLength); }
+
+}  // namespace
+
+std::int32_t SectionField(const DictSection& section, int offset) {
+  std::uint32_t value = 0;
+  for (int k = 3; k >= 0; --k) value = value << 8 | section.header[offset + k];
+  return static_cast<std::int32_t>(value);
+}
+
+void SetSectionField(DictSection& section, int offset, std::int32_t value) {
+  auto bits = static_cast<std::uint32_t>(value);
+  for (int k = 0; k < 4; ++k, bits >>= 8) section.header[offset + k] = bits & 0xFF;
+}
+
+bool SectionClosed(const DictSection& section) { return section.header[kDictClosedAt] != 0; }
+
+void ResetDictionaryStore() {
+  LetterCode.fill(0);
+  for (int code = 0; code < 32; ++code) {
+    const auto letter = static_cast<unsigned char>(LetterAlphabet[code]);
+    LetterCode[letter] = static_cast<std::uint8_t>(code);
+    if (letter >= 'A' && letter <= 'Z') LetterCode[letter - 'A' + 'a'] = static_cast<std::uint8_t>(code);
+  }
+  if (CellCache.blocks.empty()) {
+    CellCache.tags.resize(kCacheSlots);
+    CellCache.blocks.resize(kCacheSlots);
+  }
+  ForgetDictionary();
+  Store.modified = false;
+}
+
+bool OpenDictionary(const std::string& path, bool readOnly) {
+  Store.modified = false;
+  ForgetDictionary();
+  auto file = std::make_unique<dos::ByteFile>();
+  file->Assign(path);
+  file->Reset(readOnly);
+  if (dos::IoResult() != dos::kIoOk) return false;
+  Store.file = std::move(file);
+  Store.open = true;
+  Store.fileSize = Store.file->FileSize();
+  std::int64_t pos = 0;
+  while (pos + kDictHeaderSize <= Store.fileSize) {
+    DictSection section;
+    Store.file->Seek(static_cast<std::int32_t>(pos));
+    const std::size_t got = Store.file->BlockRead(section.header.data(), kDictHeaderSize);
+    if (dos::IoResult() != dos::kIoOk || got != kDictHeaderSize) break;
+    if (!SectionSound(section, pos, Store.fileSize)) break;
+    section.base = static_cast<std::int32_t>(pos + kDictHeaderSize - kDictCellSize);
+    Store.sections.push_front(section);
+    pos += kDictHeaderSize + std::int64_t{kDictCellSize} * SectionCapacity(section);
+  }
+  if (Store.sections.empty()) {
+    ForgetDictionary();
+    return false;
+  }
+  return true;
+}
+
+void CloseDictionary() {
+  if (Store.open && Store.modified) {
+    for (const DictSection& section : Store.sections) {
+      Store.file->Seek(section.base - (kDictHeaderSize - kDictCellSize));
+      Store.file->BlockWrite(section.header.data(), section.header.size());
+    }
+  }
+  ForgetDictionary();
+  Store.modified = false;
+}
+
+bool DictionaryOpen() { return Store.open; }
+
+bool CreateDictionary(const std::string& path) {
+  ForgetDictionary();
+  DictSection section;
+  const std::string banner =
+      std::string("\r\n") + kBannerTitle + "\r\n" + kBannerNotice + "\r\n" + '\x1A';
+  static_assert(sizeof kBannerTitle - 1 + sizeof kBannerNotice - 1 + 7 == kBannerSize);
+  std::memcpy(section.header.data(), banner.data(), banner.size());
+  LayOutNewSection(section, 0);
+  const auto bytes = NewSectionBytes(section);
+  dos::ByteFile file;
+  file.Assign(path);
+  file.Rewrite();
+  file.BlockWrite(bytes.data(), bytes.size());
+  file.Close();
+  if (dos::IoResult() != dos::kIoOk) {
+    file.Discard();
+    return false;
+  }
+  return OpenDictionary(path);
+}
+
+bool IsWord(const std::string& word) {
+  const std::string upper = UpperString(FirstLetters(word));
+  if (upper.size() < 2) return true;
+  for (const DictSection& section : Store.sections)
+    if (SectionHasWord(section, upper)) return true;
+  if (upper.ends_with("'S")) return IsWord(upper.substr(0, upper.size() - 2));
+  return false;
+}
+
+bool AddWord(const std::string& word) {
+  const std::string first = FirstLetters(word);
+  if (!Store.open || IsWord(first)) return false;
+  const std::string upper = UpperString(first);
+  const auto length = static_cast<std::int32_t>(upper.size());
+  DictSection* target = nullptr;
+  for (DictSection& section : Store.sections) {
+    if (!SectionClosed(section) && SectionCapacity(section) - SectionUsed(section) > length) {
+      target = &section;
+      break;
+    }
+  }
+  Store.modified = true;
+  if (!target) target = NewSection();
+  if (!target) return false;
+  InsertWord(*target, upper);
+  const auto words = static_cast<std::uint32_t>(SectionField(*target, kDictWordCountAt));
+  SetSectionField(*target, kDictWordCountAt, static_cast<std::int32_t>(words + 1));
+  return true;
+}
+
+void WalkWords(const WordVisitor& visit, bool includeClosed) {
+  for (const DictSection& section : Store.sections) {
+    if (SectionClosed(section) && !includeClosed) continue;
+    std::vector<bool> visited(static_cast<std::size_t>(SectionUsed(section)) + 1);
+    WalkList(section, 1, "", visited, visit);
+  }
+}
+
+void CloseAllSections() {
+  for (DictSection& section : Store.sections) section.header[kDictClosedAt] = 1;
+  Store.modified = true;
+}
+
+const std::forward_list<DictSection>& DictionarySections() { return Store.sections; }

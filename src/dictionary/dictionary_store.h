@@ -1,0 +1,97 @@
+// The letter-tree spelling dictionary MORVA.DIC: opening and closing it,
+// looking words up, adding words and walking the words of its open sections.
+// One dictionary is open at a time; the store's state is one record for the
+// whole program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <forward_list>
+#include <functional>
+#include <string>
+
+// A file is a run of sections, each an 86-byte header followed by `capacity`
+// cells of 3 bytes. Offsets of the header fields:
+constexpr int kDictHeaderSize = 86;
+constexpr int kDictUsedAt = 69;       // signed 32-bit: cells in use (1 to used)
+constexpr int kDictCapacityAt = 73;   // signed 32-bit: cells in the section
+constexpr int kDictWordCountAt = 77;  // signed 32-bit: words added to the section
+constexpr int kDictClosedAt = 81;     // 0: open section; anything else: closed
+constexpr int kDictHeaderPosAt = 82;  // signed 32-bit: file offset of the header
+
+constexpr int kDictCellSize = 3;
+constexpr int kDictWordLength = 30;   // only this many characters of a word count
+constexpr int kNewSectionCells = 500;
+constexpr std::int32_t kMaxSectionCells = (1 << 17) - 1;  // child indexes are 17 bits
+
+// The 32 letters a cell can hold; the letter code is the position here.
+extern const char LetterAlphabet[33];
+// Character to letter code: the alphabet and the lower-case letters have
+// their code, every other character the code of A.
+extern std::array<std::uint8_t, 256> LetterCode;
+
+// The flag byte of an unpacked cell.
+constexpr std::uint8_t kLetterBits = 0x1F;
+constexpr std::uint8_t kLastSibling = 0x20;
+constexpr std::uint8_t kEndOfWord = 0x40;
+
+struct DictCell {
+  std::uint32_t child = 0;  // first cell of the list that follows; 0 for none
+  std::uint8_t flags = 0;   // letter code, kLastSibling, kEndOfWord
+};
+
+// One section: its header bytes as in the file, and where its cells start
+// (cell i lies at base + 3 * i).
+struct DictSection {
+  std::array<std::uint8_t, kDictHeaderSize> header{};
+  std::int32_t base = 0;
+};
+
+std::int32_t SectionField(const DictSection& section, int offset);
+void SetSectionField(DictSection& section, int offset, std::int32_t value);
+bool SectionClosed(const DictSection& section);
+
+// Builds LetterCode, sets up the cell cache with every slot empty and
+// forgets any open dictionary without writing to it. The programs call it
+// through SetUpDictionaryStore (dictionary_setup.h); tools and tests that
+// use the store alone call it directly.
+void ResetDictionaryStore();
+
+// Opens a dictionary for reading and writing (or reading only), closing an
+// open one first without writing its headers. False when the file cannot be
+// opened or its first section is unsound; sections are read up to the last
+// sound one.
+bool OpenDictionary(const std::string& path, bool readOnly = false);
+
+// Writes the changed section headers back, closes the file and forgets its
+// sections. Does nothing when no dictionary is open.
+void CloseDictionary();
+
+bool DictionaryOpen();
+
+// Creates a dictionary file holding one new open section and leaves it open,
+// as OpenDictionary does. False when the file cannot be created. The caller
+// makes sure that no file of that name is there.
+bool CreateDictionary(const std::string& path);
+
+// Whether the word is known in any section: only its first 30 characters
+// count, upper-cased; words shorter than two characters are always known; a
+// word ending in 's is known when what precedes it is.
+bool IsWord(const std::string& word);
+
+// Adds an unknown word to the first open section with room for it, or to a
+// new section at the end of the file. False when the word was known.
+bool AddWord(const std::string& word);
+
+// Calls visit for every word of two or more letters of every open section
+// (every section, with includeClosed), sections in list order, each depth
+// first with a word before its longer continuations.
+using WordVisitor = std::function<void(const std::string& word)>;
+void WalkWords(const WordVisitor& visit, bool includeClosed = false);
+
+// Marks every section closed, so that added words go to new sections.
+void CloseAllSections();
+
+// The open dictionary's sections in list order: the last section of the
+// file first.
+const std::forward_list<DictSection>& DictionarySections();

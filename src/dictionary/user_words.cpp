@@ -1,0 +1,78 @@
+// User word preservation: the save step of the copy stage and the restore
+// step of the main flow, both in InstallDir, reported through the
+// installer's file step checks.
+#include "dictionary/user_words.h"
+
+#include "common/paths.h"
+#include "dictionary/dictionary_store.h"
+#include "installer/dialogue.h"
+#include "installer/run_state.h"
+#include "platform/io_result.h"
+#include "platform/screen.h"
+
+bool UserWordsSaved = false;
+
+namespace {
+
+constexpr int kStepWordListName = 25;
+constexpr int kStepWordList = 26;
+
+constexpr char kCheckingText[] = " Dictionary MORVA.DIC exists, checking for user added words.";
+constexpr char kRestoringText[] = " Restoring user words to new MORVA.DIC dictionary.";
+
+std::string InstallFile(const char* name) { return WithBackslash(RunState.InstallDir) + name; }
+
+}  // namespace
+
+void ResetUserWords() { UserWordsSaved = false; }
+
+void SaveUserWords() {
+  if (!OpenDictionary(InstallFile("MORVA.DIC"))) return;
+  OutText.Assign(InstallFile("MORVA.WRD"));
+  CheckIo(kStepWordListName);
+  OutText.Rewrite();
+  CheckIo(kStepWordList);
+  ClearBody(0);
+  crt::Write(kCheckingText);
+  WalkWords(WriteUserWord);
+  OutText.Close();
+  CheckIo(kStepWordList);
+  CloseDictionary();
+  if (!UserWordsSaved) {
+    OutText.Erase();
+    dos::IoResult();  // a word list that stays behind empty does no harm
+  }
+}
+
+// A word that cannot be written would be lost once the new dictionary
+// replaces the old one, so a failed write ends the installer here, while the
+// old dictionary is still in place.
+void WriteUserWord(const std::string& word) {
+  OutText.WriteLn(word);
+  CheckIo(kStepWordList);
+  UserWordsSaved = true;
+}
+
+void RestoreUserWords() {
+  if (!UserWordsSaved) return;
+  if (!OpenDictionary(InstallFile("MORVA.DIC"))) return;
+  ClearBody(0);
+  crt::Write(kRestoringText);
+  InText.Assign(InstallFile("MORVA.WRD"));
+  CheckIo(kStepWordListName);
+  InText.Reset();
+  CheckIo(kStepWordList);
+  while (!InText.Eof()) {
+    const std::string word = InText.ReadLn();
+    CheckIo(kStepWordList);
+    AddWord(word);
+  }
+  InText.Close();
+  CheckIo(kStepWordList);
+  // The word list is the only other copy of the words: it goes only once the
+  // dictionary holds them with its headers written back.
+  CloseDictionary();
+  CheckIo(kStepWordList);
+  InText.Erase();
+  CheckIo(kStepWordList);
+}
