@@ -70,4 +70,11 @@ int VideoMode();
 void SetVideoMode(int mode);
 bool MonochromeAdapter();  // true in mode 7
 
+// The unit's retrace checking (snow avoidance on old colour adapters). A
+// terminal has no retrace, so it changes nothing about how cells are shown;
+// it is kept so that a program can save and restore it like the other
+// variables of the unit.
+bool CheckSnow();
+void SetCheckSnow(bool on);
+
 }  // namespace crt

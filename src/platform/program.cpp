@@ -1,0 +1,82 @@
+// The program entry shared by both programs: start-up, the run, the exit
+// actions and the final screen, with the terminal restored on every path.
+#include "platform/program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/dos_start.h"
+#include "platform/screen_start.h"
+
+namespace {
+
+std::vector<std::function<void()>> exitActions;
+
+// Runs the registered actions, latest first, each once; an action that
+// fails does not keep the others from running.
+void RunExitActions() {
+  std::vector<std::function<void()>> actions;
+  actions.swap(exitActions);
+  for (auto action = actions.rbegin(); action != actions.rend(); ++action) {
+    try {
+      (*action)();
+    } catch (...) {
+    }
+  }
+}
+
+// The host path of the running program: argv0 as given when it names a
+// path, else (found on the shell's PATH) the executable itself.
+std::string ProgramHostPath(const char* argv0) {
+  std::error_code error;
+  const std::string given = argv0 ? argv0 : "";
+  if (given.find('/') != std::string::npos) {
+    const auto absolute = std::filesystem::absolute(given, error);
+    if (!error) return absolute.lexically_normal().string();
+  }
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? given : self.string();
+}
+
+void PrintMessage(const std::string& message) {
+  if (message.empty()) return;
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+}  // namespace
+
+void AtProgramExit(std::function<void()> action) { exitActions.push_back(std::move(action)); }
+
+int RunProgram(const char* name, const char* argv0, const std::function<void()>& body) {
+  exitActions.clear();
+  try {
+    dos::StartDos(ProgramHostPath(argv0));
+    crt::StartScreen();
+  } catch (const dos::StartError& error) {
+    PrintMessage(std::string(name) + ": " + error.what());
+    return 2;
+  } catch (const crt::StartError& error) {
+    PrintMessage(std::string(name) + ": " + error.what());
+    return 2;
+  }
+  ProgramExit exit{0, ""};
+  try {
+    body();
+  } catch (const ProgramExit& ending) {
+    exit = ending;
+  } catch (...) {
+    RunExitActions();
+    crt::StopScreen();
+    throw;
+  }
+  RunExitActions();
+  crt::StopScreen();
+  PrintMessage(exit.message);
+  return exit.code;
+}

@@ -1,0 +1,34 @@
+// Reading the screen's text.
+#include "platform/screen_text.h"
+
+#include "platform/cp437.h"
+#include "platform/screen_state.h"
+
+namespace crt {
+
+std::string RowText(int row) {
+  const Cell* cells = Screen().cells[row - 1];
+  int length = kColumns;
+  // NUL shows as a blank, so it is trailing blank as well.
+  while (length > 0 && (cells[length - 1].ch == ' ' || cells[length - 1].ch == 0)) --length;
+  std::string text;
+  for (int column = 0; column < length; ++column) text += Cp437ToUtf8(cells[column].ch);
+  return text;
+}
+
+std::string ScreenText() {
+  std::string text;
+  for (int row = 1; row <= kRows; ++row) text += RowText(row) + "\n";
+  return text;
+}
+
+bool ScreenShows(const std::string& text) {
+  for (const auto& row : Screen().cells) {
+    std::string chars;
+    for (const Cell& cell : row) chars += static_cast<char>(cell.ch);
+    if (chars.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace crt

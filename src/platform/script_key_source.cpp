@@ -1,0 +1,59 @@
+// Keys from a key script. A scripted key becomes available only when the
+// program waits for it, so a program's start-up keyboard flush cannot eat
+// the script; at that wait the script's screen checks are served first.
+#include <optional>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/key_script.h"
+#include "platform/key_source.h"
+#include "platform/program.h"
+#include "platform/screen_text.h"
+
+namespace crt {
+
+namespace {
+
+std::string AsUtf8(const std::string& cp437) {
+  std::string text;
+  for (char ch : cp437) text += Cp437ToUtf8(static_cast<std::uint8_t>(ch));
+  return text;
+}
+
+class ScriptKeySource : public KeySource {
+ public:
+  explicit ScriptKeySource(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+
+  void BeginWait() override {
+    if (ready_) return;
+    while (next_ < steps_.size() && steps_[next_].isCheck) {
+      const std::string& expected = steps_[next_].checkText;
+      if (!ScreenShows(expected)) throw ProgramExit{4, "key script expected: " + AsUtf8(expected)};
+      ++next_;
+    }
+    if (next_ == steps_.size()) throw ProgramExit{3, "key script ended"};
+    ready_ = steps_[next_++].key;
+  }
+
+  bool KeyReady() override { return ready_.has_value(); }
+
+  PcKey TakeKey() override {
+    BeginWait();
+    const PcKey key = *ready_;
+    ready_.reset();
+    return key;
+  }
+
+ private:
+  std::vector<ScriptStep> steps_;
+  std::size_t next_ = 0;
+  std::optional<PcKey> ready_;
+};
+
+}  // namespace
+
+std::unique_ptr<KeySource> MakeScriptKeySource(const std::string& script) {
+  return std::make_unique<ScriptKeySource>(ParseKeyScript(script));
+}
+
+}  // namespace crt

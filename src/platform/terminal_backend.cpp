@@ -1,0 +1,104 @@
+// The terminal backend: shows the cell array through the writer, before
+// every key wait and at most every 50 ms while a program works without
+// waiting, and tells the user when the terminal is smaller than the screen.
+#include "platform/terminal_backend.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "platform/screen_state.h"
+#include "platform/terminal_guard.h"
+#include "platform/terminal_writer.h"
+
+namespace crt {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
+
+void SendToTerminal(const std::string& bytes) {
+  const int fd = TerminalFd();
+  std::size_t sent = 0;
+  while (fd >= 0 && sent < bytes.size()) {
+    const ssize_t written = write(fd, bytes.data() + sent, bytes.size() - sent);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      // A terminal that is gone cannot be drawn on; the program goes on.
+      return;
+    }
+    sent += static_cast<std::size_t>(written);
+  }
+}
+
+class TerminalBackend : public ScreenBackend {
+ public:
+  explicit TerminalBackend(const TerminalInfo& terminal) : writer_(terminal.colours, terminal.utf8) {
+    MeasureTerminal();
+  }
+
+  void Show() override {
+    if (TakeRedrawRequest()) {
+      MeasureTerminal();
+      writer_.Invalidate();
+      tooSmallShown_ = false;
+    }
+    std::string bytes;
+    if (rows_ < kRows || columns_ < kColumns) {
+      if (!tooSmallShown_) {
+        bytes = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J" + std::string(kTooSmall) + std::to_string(columns_) + "x" +
+                std::to_string(rows_) + ").";
+        tooSmallShown_ = true;
+        writer_.Invalidate();
+        SetCursorRowShown(rows_);
+      }
+    } else {
+      writer_.Update(bytes);
+      SetCursorRowShown(Screen().cursorRow);
+    }
+    SendToTerminal(bytes);
+    lastShown_ = Clock::now();
+  }
+
+  void ScreenChanged() override {
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point since = lastShown_ > workStarted_ ? lastShown_ : workStarted_;
+    if (now - since >= kRefreshInterval) Show();
+  }
+
+  void KeyTaken() override { workStarted_ = Clock::now(); }
+
+  void Stop() override { Show(); }
+
+ private:
+  static constexpr const char* kTooSmall = "Please make this terminal at least 80x25 (it is now ";
+
+  void MeasureTerminal() {
+    struct winsize size {};
+    if (ioctl(TerminalFd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      rows_ = size.ws_row;
+      columns_ = size.ws_col;
+    } else {
+      rows_ = kRows;
+      columns_ = kColumns;
+    }
+  }
+
+  TerminalWriter writer_;
+  int rows_ = kRows;
+  int columns_ = kColumns;
+  bool tooSmallShown_ = false;
+  Clock::time_point lastShown_ = Clock::now();
+  Clock::time_point workStarted_ = Clock::now();
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenBackend> MakeTerminalBackend(const TerminalInfo& terminal) {
+  return std::make_unique<TerminalBackend>(terminal);
+}
+
+}  // namespace crt
