@@ -30,19 +30,29 @@ struct SearchRec {
   // The search's own cursor.
   std::shared_ptr<const DirectoryListing> listing;
   std::size_t next = 0;
-  std::string namePattern;
+  std::string namePattern;   // the name and extension fields, 8 + 3 characters, "?" for any
   std::uint8_t mask = 0;
+  bool dotEntries = false;   // a subdirectory's "." and ".." come first
 };
 
 // Finds the first entry matching a path whose last component may hold "?"
-// and "*" ("*.*" matches every name). Normal entries always match; hidden,
-// system and directory entries only when the mask has their bit. Gives the
-// DOS error: 0 found, 2 or 3 for a missing directory, 18 for no more.
+// and "*" ("*.*" matches every name; "*" only names without an extension, as
+// in DOS). Normal entries always match; hidden, system and directory entries
+// only when the mask has their bit. Entries come in the order of their names;
+// a subdirectory starts with "." and "..". Gives the DOS error: 0 found, 3
+// for a missing directory, 18 for no (more) entries. The pending I/O result
+// is not touched.
 int FindFirst(const std::string& pattern, std::uint8_t attrMask, SearchRec& rec);
 int FindNext(SearchRec& rec);
 
-// DOS function 43 hex: gives 0, or the DOS error (2, 3, 5 ...).
+// DOS function 43 hex: gives 0, or the DOS error (2, 3, 5 ...). Setting
+// hidden or system where the file system keeps no extended attributes gives
+// 5; the pending I/O result is not touched.
 int GetFileAttributes(const std::string& path, std::uint8_t& attr);
 int SetFileAttributes(const std::string& path, std::uint8_t attr);
+
+// How many times the layer has read the entries of a host directory since it
+// was started; for tests and benchmarks of the directory snapshots.
+std::size_t HostDirectoryReads();
 
 }  // namespace dos

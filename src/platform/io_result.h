@@ -14,6 +14,7 @@ enum IoCode : int {
   kAccessDenied = 5,
   kInvalidHandle = 6,
   kInvalidDrive = 15,
+  kNotSameDevice = 17,  // a rename to another drive
   kNoMoreFiles = 18,
   kDiskReadError = 100,
   kDiskWriteError = 101,  // also: the disk is full

@@ -1,0 +1,32 @@
+// DOS attribute bytes over host files: directory from the file type,
+// read-only from the owner's write permission, hidden, system and archive in
+// the extended attribute user.DOSATTRIB, and DOS packed dates over host
+// modification times.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace dos::detail {
+
+// The attribute byte of a host entry whose stat the caller has read.
+std::uint8_t HostAttributes(const std::string& hostPath, const struct stat& info);
+
+// Read-only as DOS sees it: the owner may not write.
+inline bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+
+// Sets the attribute byte of an existing host entry (the directory and volume
+// bits are not settable). Gives 0 or a DOS error: 5 when hidden or system is
+// asked for where the file system keeps no extended attributes.
+int SetHostAttributes(const std::string& hostPath, const struct stat& info, std::uint8_t attr);
+
+// DOS packed date and time (date in the high word) of a host time in local
+// time, 2-second resolution, held within 1980 to 2107.
+std::uint32_t PackDosTime(std::time_t hostTime);
+// The host time of a packed DOS date and time, read as local time.
+std::time_t UnpackDosTime(std::uint32_t dosTime);
+
+}  // namespace dos::detail

@@ -1,0 +1,45 @@
+// DOS paths: parsing a path against the current drive and directory into
+// its drive and its components (8.3 cut, upper case, "." and ".." resolved,
+// never above the root), and finding the host entry it names.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace dos::detail {
+
+struct DosPath {
+  int drive = 0;                   // 0 for A
+  std::vector<std::string> parts;  // below the root
+  bool trailingSeparator = false;  // the path ended in a backslash
+  bool namesEntry = false;         // the text held a component after the drive
+};
+
+// Parses a DOS path (backslash or slash as separators). Gives 0, 15 for an
+// unmapped drive, or 3 for a path DOS refuses (a forbidden character, an
+// empty component). With wildcards allowed, the last component may hold "?"
+// and "*".
+int ParseDosPath(const std::string& path, DosPath& parsed, bool wildcardsInLast = false);
+
+// "C:\" or "C:\MORVA\SUB".
+std::string DosForm(const DosPath& path);
+
+// The host directory of a drive's root followed by the host names of the
+// components. Every component but the last must exist as a directory (else
+// 3); the last is the existing entry matched case-insensitively, or the
+// upper-case name when there is none (exists false).
+struct HostTarget {
+  std::string hostDir;   // the host directory that holds the entry (the root itself for a root path)
+  std::string hostPath;  // the entry
+  bool exists = false;
+  struct stat info {};
+};
+int ResolveHost(const DosPath& path, HostTarget& target);
+
+// Parses and resolves a path that names a file: a trailing backslash or the
+// root itself is refused with 3.
+int ResolveFile(const std::string& path, HostTarget& target, DosPath* parsed = nullptr);
+
+}  // namespace dos::detail

@@ -1,0 +1,18 @@
+// The DOS character devices a printed record can go to (PRN, LPT1, LPT2,
+// COM1 to COM4) and the host paths that stand for them.
+#pragma once
+
+#include <string>
+
+namespace dos::detail {
+
+// Whether a DOS path names a printer device: its last component, without an
+// extension or a trailing colon, is a device name in any case, in any
+// directory, as DOS takes it. Gives the device name in upper case.
+bool IsPrinterDevice(const std::string& dosPath, std::string& device);
+
+// The host path for a device: MORVA_<device> (PRN falls back to MORVA_LPT1),
+// else "<device>.PRN" in the host start directory (PRN is LPT1).
+std::string PrinterHostPath(const std::string& device);
+
+}  // namespace dos::detail
