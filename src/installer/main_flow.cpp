@@ -11,6 +11,8 @@
 #include "common/text.h"
 #include "config/editor_settings.h"
 #include "config/summary.h"
+#include "dictionary/dictionary_setup.h"
+#include "dictionary/user_words.h"
 #include "installer/dialogue.h"
 #include "installer/directory_entry.h"
 #include "installer/run_state.h"
@@ -179,6 +181,7 @@ void StartInstaller() {
   ResetEditorSettings();
   ResetDialogue();
   SetUpCaseMapping();
+  SetUpDictionaryStore();
   // Files left open by a way out that bypasses QuitInstaller (a used up key
   // script) must not take their names either.
   AtProgramExit(ResetDialogue);
@@ -238,6 +241,9 @@ void RunInstaller() {
 
   // Stage 6: the status line.
   ShowRunStatus();
+
+  // Stage 7: the words the copy stage saved from the old dictionary.
+  RestoreUserWords();
 
   // Stage 8: the current settings.
   ClearBody(0);
