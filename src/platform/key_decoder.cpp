@@ -60,6 +60,8 @@ DecodedKey DecodeCsi(std::string_view bytes, bool moreMayFollow) {
   }
   int firstNumber = -1;
   int number = -1;
+  // Replies to queries carry a private marker; no key does.
+  bool reply = false;
   while (pos < bytes.size() && pos < kLongestSequence) {
     const char b = bytes[pos];
     if (b >= '0' && b <= '9') {
@@ -68,11 +70,14 @@ DecodedKey DecodeCsi(std::string_view bytes, bool moreMayFollow) {
     } else if (b == ';' || b == ':') {
       if (firstNumber < 0) firstNumber = number < 0 ? 0 : number;
       number = -1;
-    } else if ((b >= 0x3C && b <= 0x3F) || (b >= 0x20 && b <= 0x2F && b != '$')) {
-      // Private markers and intermediates: part of a sequence we skip.
+    } else if (b >= 0x3C && b <= 0x3F) {
+      reply = true;
+    } else if (b >= 0x20 && b <= 0x2F && b != '$') {
+      // Intermediates: part of a sequence we skip.
     } else if (b == '$' || (b >= 0x40 && b <= 0x7E)) {
       if (firstNumber < 0) firstNumber = number;
       const std::size_t used = pos + 1;
+      if (reply) return {used, std::nullopt};
       if (b == '~' || b == '^' || b == '$' || b == '@') {
         if (firstNumber >= 0) return {used, TildeKey(firstNumber)};
         return {used, std::nullopt};
