@@ -1,0 +1,192 @@
+// morvadic: makes, extends, lists, checks and closes MORVA.DIC dictionaries
+// on the host, through the same store and DOS layer that the installer uses.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "dictionary/dictionary_store.h"
+#include "platform/dos_names.h"
+#include "platform/dos_start.h"
+#include "platform/drives.h"
+#include "platform/io_result.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kUnknownWords = 1;
+constexpr int kFailed = 2;
+
+constexpr char kUsage[] =
+    "usage: morvadic new FILE [WORDLIST]\n"
+    "       morvadic add FILE WORD...\n"
+    "       morvadic words FILE [--all]\n"
+    "       morvadic check FILE WORD...\n"
+    "       morvadic close FILE\n";
+
+// A failure that ends the tool with exit code 2 and a message.
+struct ToolError {
+  std::string message;
+};
+
+// The dictionary file as the DOS layer sees it: drive C: is mapped onto its
+// host directory, and the file is the 8.3 name there.
+struct DictionaryFile {
+  std::string hostPath;  // as the user gave it, for messages
+  std::string dosPath;
+  bool exists;
+};
+
+DictionaryFile MapDictionaryFile(const std::string& hostPath) {
+  const fs::path path = fs::absolute(hostPath);
+  const std::string name = path.filename().string();
+  // The layer shows only host names that are already 8.3 names; any other
+  // name would reach some other file or none.
+  if (!dos::detail::IsDosName(name))
+    throw ToolError{hostPath + ": not a DOS 8.3 file name (at most 8 characters, a dot and 3 more)"};
+  std::error_code error;
+  if (!fs::is_directory(path.parent_path(), error))
+    throw ToolError{hostPath + ": no such directory"};
+  // The tool needs none of the programs' own settings of the DOS layer; a
+  // malformed one must not stop it.
+  for (const char* variable : {"MORVA_DRIVES", "MORVA_TODAY", "MORVA_BIOS", "MORVA_PATH"})
+    unsetenv(variable);
+  dos::StartDos("");
+  dos::MapDrive('C', path.parent_path().string());
+  return {hostPath, "C:\\" + name, fs::exists(path, error)};
+}
+
+// Words to add must be spelt in the dictionary's alphabet: other characters
+// would be stored as A. Two to 30 letters; one-letter words are always known.
+void CheckWord(const std::string& word, const std::string& where) {
+  if (word.size() < 2 || word.size() > kDictWordLength)
+    throw ToolError{where + "'" + word + "': a word has 2 to 30 letters"};
+  for (char c : UpperString(word)) {
+    if (c == '\0' || std::string(LetterAlphabet).find(c) == std::string::npos)
+      throw ToolError{where + "'" + word + "': only A to Z and ' - . / _ * make a word"};
+  }
+}
+
+std::vector<std::string> ReadWordList(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  if (!in) throw ToolError{hostPath + ": cannot be read"};
+  std::vector<std::string> words;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const std::string word = TrimBoth(line);
+    if (word.empty()) continue;
+    CheckWord(word, hostPath + ":" + std::to_string(number) + ": ");
+    words.push_back(word);
+  }
+  return words;
+}
+
+void OpenExisting(const DictionaryFile& file, bool readOnly) {
+  if (!file.exists) throw ToolError{file.hostPath + ": no such file"};
+  if (!OpenDictionary(file.dosPath, readOnly))
+    throw ToolError{file.hostPath + ": not a dictionary, or cannot be opened for " +
+                    (readOnly ? "reading" : "reading and writing")};
+}
+
+// Closes the dictionary, writing its changed headers, and reports a failed
+// write, which the store leaves pending.
+void CloseChecked(const DictionaryFile& file) {
+  CloseDictionary();
+  if (const int code = dos::IoResult())
+    throw ToolError{file.hostPath + ": write failed (DOS error " + std::to_string(code) + ")"};
+}
+
+int NewCommand(const DictionaryFile& file, const std::vector<std::string>& args) {
+  if (file.exists) throw ToolError{file.hostPath + ": exists already; new makes a new file"};
+  const std::string name = file.dosPath.substr(3);
+  if (dos::detail::UpperName(name) != name)
+    throw ToolError{file.hostPath + ": DOS makes new names in upper case; give it as " +
+                    dos::detail::UpperName(name)};
+  const std::vector<std::string> words = args.size() > 1 ? ReadWordList(args[1])
+                                                         : std::vector<std::string>{};
+  if (!CreateDictionary(file.dosPath)) throw ToolError{file.hostPath + ": cannot be created"};
+  for (const std::string& word : words) AddWord(word);
+  CloseChecked(file);
+  return 0;
+}
+
+int AddCommand(const DictionaryFile& file, const std::vector<std::string>& args) {
+  const std::vector<std::string> words(args.begin() + 1, args.end());
+  for (const std::string& word : words) CheckWord(word, "");
+  OpenExisting(file, false);
+  for (const std::string& word : words) AddWord(word);
+  CloseChecked(file);
+  return 0;
+}
+
+int WordsCommand(const DictionaryFile& file, const std::vector<std::string>& args) {
+  OpenExisting(file, true);
+  WalkWords([](const std::string& word) { std::cout << word << '\n'; }, args.size() > 1);
+  CloseChecked(file);
+  return 0;
+}
+
+int CheckCommand(const DictionaryFile& file, const std::vector<std::string>& args) {
+  OpenExisting(file, true);
+  int result = 0;
+  for (auto word = args.begin() + 1; word != args.end(); ++word) {
+    if (!IsWord(*word)) {
+      std::cout << *word << '\n';
+      result = kUnknownWords;
+    }
+  }
+  CloseChecked(file);
+  return result;
+}
+
+int CloseCommand(const DictionaryFile& file, const std::vector<std::string>&) {
+  OpenExisting(file, false);
+  CloseAllSections();
+  CloseChecked(file);
+  return 0;
+}
+
+struct Command {
+  const char* name;
+  std::size_t minArgs;  // FILE included
+  std::size_t maxArgs;
+  int (*run)(const DictionaryFile&, const std::vector<std::string>&);
+};
+
+const Command kCommands[] = {
+    {"new", 1, 2, NewCommand},       {"add", 2, SIZE_MAX, AddCommand},
+    {"words", 1, 2, WordsCommand},   {"check", 2, SIZE_MAX, CheckCommand},
+    {"close", 1, 1, CloseCommand},
+};
+
+int Run(const std::vector<std::string>& argv) {
+  if (argv.empty()) throw ToolError{};
+  for (const Command& command : kCommands) {
+    if (argv[0] != command.name) continue;
+    const std::vector<std::string> args(argv.begin() + 1, argv.end());
+    if (args.size() < command.minArgs || args.size() > command.maxArgs) throw ToolError{};
+    if (argv[0] == "words" && args.size() == 2 && args[1] != "--all") throw ToolError{};
+    ResetDictionaryStore();
+    return command.run(MapDictionaryFile(args[0]), args);
+  }
+  throw ToolError{};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const ToolError& error) {
+    if (error.message.empty()) std::cerr << kUsage;
+    else std::cerr << "morvadic: " << error.message << '\n';
+  } catch (const dos::StartError& error) {
+    std::cerr << "morvadic: " << error.what() << '\n';
+  }
+  return kFailed;
+}
