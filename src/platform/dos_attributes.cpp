@@ -66,8 +66,10 @@ int SetHostAttributes(const std::string& hostPath, const struct stat& info, std:
   auto writeStored = [&]() -> int {
     if (!needsValue) return 0;
     char text[16];
-    const int length = std::snprintf(text, sizeof text, "0x%x",
-                                     static_cast<unsigned>(wanted | (directory ? kDirectory : 0)));
+    // The whole attribute byte is stored, as DOS emulators store it; only
+    // hidden, system and archive are read back from it.
+    const unsigned whole = (attr & (kReadOnly | kStoredBits)) | (directory ? kDirectory : 0);
+    const int length = std::snprintf(text, sizeof text, "0x%x", whole);
     if (setxattr(hostPath.c_str(), kAttributeName, text, static_cast<std::size_t>(length), 0) == 0)
       return 0;
     // Without extended attributes the file system shows every file as
