@@ -10,6 +10,7 @@
 
 #include "common/text.h"
 #include "dictionary/dictionary_store.h"
+#include "platform/directory_search.h"
 #include "platform/dos_names.h"
 #include "platform/dos_start.h"
 #include "platform/drives.h"
@@ -58,7 +59,11 @@ DictionaryFile MapDictionaryFile(const std::string& hostPath) {
     unsetenv(variable);
   dos::StartDos("");
   dos::MapDrive('C', path.parent_path().string());
-  return {hostPath, "C:\\" + name, fs::exists(path, error)};
+  // DOS matches names in any case, so the layer says whether the file is
+  // there.
+  const std::string dosPath = "C:\\" + name;
+  std::uint8_t attributes = 0;
+  return {hostPath, dosPath, dos::GetFileAttributes(dosPath, attributes) == 0};
 }
 
 // Words to add must be spelt in the dictionary's alphabet: other characters

@@ -1,0 +1,102 @@
+// The morvadic tool run as a process on scratch directories.
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "dictionary_files.h"
+
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class MorvadicTest : public DictionaryTest {
+ protected:
+  // Runs morvadic in the scratch tree's directory c with the given
+  // arguments (no shell quoting needed by the tests).
+  ToolRun Tool(const std::string& args) {
+    const std::string command = "cd '" + tree.Path("c").string() + "' && '" MORVA_BINARY_DIR
+                                "/tools/morvadic/morvadic' " + args + " >'" +
+                                tree.Path("out").string() + "' 2>'" + tree.Path("err").string() +
+                                "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tree.Read("out"), tree.Read("err")};
+  }
+};
+
+TEST_F(MorvadicTest, NewMakesTheSectionTheStoreMakes) {
+  ASSERT_TRUE(CreateDictionary("C:\\STORE.DIC"));
+  CloseDictionary();
+  EXPECT_EQ(Tool("new TOOL.DIC").code, 0);
+  EXPECT_EQ(FileBytes("TOOL.DIC"), FileBytes("STORE.DIC"));
+}
+
+TEST_F(MorvadicTest, WordsAreAddedListedCheckedAndClosed) {
+  tree.Write("c/words.txt", "cable\r\n\r\n  Layer \r\nzoom\nlayer\n");
+  ASSERT_EQ(Tool("new T.DIC words.txt").code, 0);
+  EXPECT_EQ(Tool("words T.DIC").out, "ZOOM\nLAYER\nCABLE\n");
+
+  const ToolRun check = Tool("check T.DIC cable Layer\\'s zooms xref");
+  EXPECT_EQ(check.code, 1);
+  EXPECT_EQ(check.out, "zooms\nxref\n");
+  EXPECT_EQ(Tool("check T.DIC cable zoom").code, 0);
+
+  EXPECT_EQ(Tool("add t.dic xref zoom").code, 0);  // an existing name in any case
+  EXPECT_EQ(Tool("words T.DIC").out, "XREF\nZOOM\nLAYER\nCABLE\n");
+
+  EXPECT_EQ(Tool("close T.DIC").code, 0);
+  EXPECT_EQ(Tool("words T.DIC").out, "");
+  EXPECT_EQ(Tool("words T.DIC --all").out, "XREF\nZOOM\nLAYER\nCABLE\n");
+  ASSERT_EQ(Tool("add T.DIC hatch").code, 0);
+  EXPECT_EQ(Tool("words T.DIC").out, "HATCH\n");
+}
+
+TEST_F(MorvadicTest, RefusesWhatItCannotDoWithExitCode2) {
+  ASSERT_EQ(Tool("new T.DIC").code, 0);
+  const std::string dictionary = FileBytes("T.DIC");
+  tree.Write("c/JUNK.DIC", "not a dictionary");
+  tree.Write("c/bad.txt", "good\nbad word\n");
+  struct Case {
+    std::string args;
+    std::string message;  // part of what standard error says
+  };
+  const Case cases[] = {
+      {"", "usage:"},
+      {"frob T.DIC", "usage:"},
+      {"add T.DIC", "usage:"},
+      {"words T.DIC --every", "usage:"},
+      {"close T.DIC extra", "usage:"},
+      {"words NONE.DIC", "NONE.DIC: no such file"},
+      {"words nodir/T.DIC", "no such directory"},
+      {"words JUNK.DIC", "JUNK.DIC: not a dictionary"},
+      {"words DICTIONARY.DIC", "not a DOS 8.3 file name"},
+      {"new T.DIC", "T.DIC: exists already"},
+      {"new new.dic", "give it as NEW.DIC"},
+      {"new NEW.DIC bad.txt", "bad.txt:2: 'bad word'"},
+      {"new NEW.DIC none.txt", "none.txt: cannot be read"},
+      {"add T.DIC good 3d", "'3d': only A to Z"},
+      {"add T.DIC x", "'x': a word has 2 to 30 letters"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.code, 2) << c.args;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
+  }
+  EXPECT_EQ(FileBytes("T.DIC"), dictionary);
+  EXPECT_FALSE(tree.Exists("c/NEW.DIC"));
+}
+
+// The sample distribution's dictionary is what morvadic makes of the sample
+// word list, closed as a shipped dictionary is.
+TEST_F(MorvadicTest, SampleDictionaryMatchesItsWordList) {
+  fs::copy_file(MORVA_SOURCE_DIR "/examples/dictionary-words.txt", tree.Path("c/words.txt"));
+  ASSERT_EQ(Tool("new MORVA.DIC words.txt").code, 0);
+  ASSERT_EQ(Tool("close MORVA.DIC").code, 0);
+  EXPECT_EQ(FileBytes("MORVA.DIC"),
+            ScratchTree::ReadHost(MORVA_SOURCE_DIR "/examples/distribution/MORVA.DIC"));
+}
+
+}  // namespace
