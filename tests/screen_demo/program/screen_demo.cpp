@@ -1,0 +1,82 @@
+// A small program for the terminal tests: it draws a known screen (every
+// code page 437 character, the attributes the two programs use, their box
+// characters and arrows) and shows the code of each key it reads, in the
+// installer's form (the character, or 100 plus the scan code), until "q".
+#include <cstdio>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+
+namespace {
+
+using namespace crt;
+
+// The attributes of both programs: the installer's colour and monochrome
+// sets and the configurator's screen and mock-up roles.
+constexpr std::uint8_t kAttributes[] = {0x1F, 0x71, 0x1B, 0x31, 0x70, 0x07, 0x0F, 0x74,
+                                        0x17, 0x79, 0x34, 0x4F, 0x01, 0x09};
+
+std::string Hex(int value) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text.substr(0, width) : text + std::string(width - text.size(), ' ');
+}
+
+void DrawScreen() {
+  SetTextAttr(0x07);
+  ClrScr();
+  WriteAt(1, 1, Padded(" Screen test: code page 437, attributes, keys", kColumns), 0x1F);
+  for (int line = 0; line < 8; ++line) {
+    std::string chars;
+    for (int ch = line * 32; ch < line * 32 + 32; ++ch) chars += static_cast<char>(ch);
+    WriteAt(3 + line, 2, Hex(line * 32) + ":", 0x07);
+    WriteAt(3 + line, 6, chars, 0x07);
+  }
+  int column = 2;
+  for (std::uint8_t attr : kAttributes) {
+    WriteAt(12, column, " " + Hex(attr) + " ", attr);
+    column += 5;
+  }
+  WriteAtSwitched(14, 2, "\xB3\xDA\xC4\xBF\xD4\xCD\xBE\xDD [\x01\x18\x19\x1A\x1B\x01]", 0x07, 0x74);
+  WriteAt(16, 2, "\xDA" + std::string(10, '\xC4') + "\xBF", 0x17);
+  WriteAt(17, 2, "\xB3 box     \xB3", 0x17);
+  WriteAt(18, 2, "\xD4" + std::string(10, '\xCD') + "\xBE", 0x17);
+  WriteAt(20, 2, "Last key:", 0x07);
+  WriteAt(21, 2, "Keys:", 0x07);
+  WriteAt(23, 2, "Press keys; q ends.", 0x07);
+}
+
+void ShowKeys() {
+  std::string history;
+  for (;;) {
+    GotoXY(12, 20);
+    // The colour configurator's way of waiting: poll with the idle call.
+    while (!KeyPressed()) Idle();
+    const char ch = ReadKey();
+    const int code = ch != 0 ? static_cast<std::uint8_t>(ch) : 100 + static_cast<std::uint8_t>(ReadKey());
+    WriteAt(20, 12, Padded(std::to_string(code), 5), 0x0F);
+    history += std::to_string(code) + " ";
+    if (history.size() > 72) history.erase(0, history.find(' ', history.size() - 72) + 1);
+    WriteAt(21, 8, Padded(history, 72), 0x07);
+    if (ch == 'q') return;
+  }
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  return RunProgram("screen_demo", argv[0], [] {
+    SetCheckBreak(false);
+    DrawScreen();
+    ShowKeys();
+    SetTextAttr(0x07);
+    GotoXY(1, 24);
+    Write("Screen test ended.");
+  });
+}
