@@ -1,0 +1,225 @@
+// Saving the user's words before a new dictionary is installed and adding
+// them back afterwards, run in-process inside the installer's dialogue.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dictionary/dictionary_store.h"
+#include "dictionary/user_words.h"
+#include "installer/dialogue.h"
+#include "installer/main_flow.h"
+#include "installer/run_state.h"
+#include "platform/dos_start.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+#include "support/scratch_tree.h"
+
+namespace {
+
+// Drive C: is the scratch directory c; the editor's directory is C:\MORVA.
+class UserWordsTest : public ::testing::Test {
+ protected:
+  ScratchTree tree;
+
+  void SetUp() override {
+    tree.Dir("c/MORVA");
+    tree.SetEnv("MORVA_DRIVES", "C=" + tree.Path("c").string());
+    tree.SetEnv("MORVA_SCREEN", "headless");
+    tree.SetEnv("MORVA_KEYS", "");
+    tree.SetEnv("MORVA_TODAY", "1992-03-14");
+    for (const char* name : {"MORVA_KEYS_FILE", "MORVA_KEYS_RECORD", "MORVA_SCREEN_LOG"})
+      tree.SetEnv(name, std::nullopt);
+  }
+
+  // Makes C:\MORVA\<name> with a closed section of base words and an open
+  // section of user words (none when userWords is empty).
+  void MakeDictionary(const std::string& name, const std::vector<std::string>& baseWords,
+                      const std::vector<std::string>& userWords) {
+    dos::StartDos("");
+    ResetDictionaryStore();
+    const std::string path = "C:\\MORVA\\" + name;
+    ASSERT_TRUE(CreateDictionary(path));
+    for (const std::string& word : baseWords) ASSERT_TRUE(AddWord(word));
+    CloseAllSections();
+    for (const std::string& word : userWords) ASSERT_TRUE(AddWord(word));
+    CloseDictionary();
+  }
+
+  // Runs steps of the installer after its start-up, with C:\MORVA as the
+  // editor's directory; gives the exit code.
+  int RunInstallerSteps(const std::function<void()>& steps) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = RunProgram("morvain", "morvain", [&] {
+      StartInstaller();
+      RunState.InstallDir = "C:\\MORVA";
+      steps();
+    });
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    return code;
+  }
+
+  std::vector<std::string> WordsOf(const std::string& name, bool includeClosed = false) {
+    dos::StartDos("");
+    ResetDictionaryStore();
+    std::vector<std::string> words;
+    EXPECT_TRUE(OpenDictionary("C:\\MORVA\\" + name));
+    WalkWords([&](const std::string& word) { words.push_back(word); }, includeClosed);
+    CloseDictionary();
+    return words;
+  }
+
+  static std::string Row(int row) {
+    const std::string text = crt::ReadChars(crt::kColumns, row, 1);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+};
+
+TEST_F(UserWordsTest, NothingIsSavedWithoutUserWords) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> baseWords;
+    bool dictionary;
+  };
+  const Case cases[] = {
+      {"no old dictionary", {}, false},
+      {"only the one-letter word of a new section", {}, true},
+      {"no open section", {"DOG", "CAT"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(tree.Path("c/MORVA/MORVA.DIC"));
+    if (c.dictionary) {
+      if (c.baseWords.empty()) {
+        MakeDictionary("MORVA.DIC", {}, {});
+        // Reopen the new section that CloseAllSections closed.
+        std::string bytes = tree.Read("c/MORVA/MORVA.DIC");
+        bytes[81] = 0;
+        tree.Write("c/MORVA/MORVA.DIC", bytes);
+      } else {
+        MakeDictionary("MORVA.DIC", c.baseWords, {});
+      }
+    }
+    bool saved = true;
+    EXPECT_EQ(RunInstallerSteps([&] {
+                SaveUserWords();
+                saved = UserWordsSaved;
+                RestoreUserWords();
+              }),
+              0);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD"));
+  }
+}
+
+TEST_F(UserWordsTest, UserWordsAreSavedAndRestoredIntoTheNewDictionary) {
+  MakeDictionary("MORVA.DIC", {"DOG"}, {"cad", "layer"});
+  EXPECT_EQ(RunInstallerSteps(SaveUserWords), 0);
+  EXPECT_EQ(Row(3), " Dictionary MORVA.DIC exists, checking for user added words.");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.WRD"), DosLines({"LAYER", "CAD"}));
+
+  MakeDictionary("MORVA.DIC", {"ZOOM"}, {});  // the copy stage's new dictionary
+  EXPECT_EQ(RunInstallerSteps([] {
+              UserWordsSaved = true;
+              RestoreUserWords();
+            }),
+            0);
+  EXPECT_EQ(Row(3), " Restoring user words to new MORVA.DIC dictionary.");
+  EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD"));
+  EXPECT_EQ(WordsOf("MORVA.DIC"), (std::vector<std::string>{"CAD", "LAYER"}));
+  EXPECT_EQ(WordsOf("MORVA.DIC", true), (std::vector<std::string>{"CAD", "LAYER", "ZOOM"}));
+}
+
+TEST_F(UserWordsTest, WordsTheNewDictionaryKnowsAreNotAddedAgain) {
+  MakeDictionary("MORVA.DIC", {"DOG", "CAT"}, {});
+  tree.Write("c/MORVA/MORVA.WRD", DosLines({"DOG'S", "", "CAT", "HATCH"}));
+  EXPECT_EQ(RunInstallerSteps([] {
+              UserWordsSaved = true;
+              RestoreUserWords();
+            }),
+            0);
+  EXPECT_EQ(WordsOf("MORVA.DIC"), (std::vector<std::string>{"HATCH"}));
+  EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD"));
+}
+
+TEST_F(UserWordsTest, ANewDictionaryThatDoesNotOpenLeavesTheWordList) {
+  tree.Write("c/MORVA/MORVA.DIC", "not a dictionary");
+  tree.Write("c/MORVA/MORVA.WRD", DosLines({"HATCH"}));
+  EXPECT_EQ(RunInstallerSteps([] {
+              UserWordsSaved = true;
+              RestoreUserWords();
+            }),
+            0);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.WRD"), DosLines({"HATCH"}));
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.DIC"), "not a dictionary");
+}
+
+// A disk that takes no more bytes: the file size limit makes every write
+// past it fail, as a full disk does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int);
+};
+
+TEST_F(UserWordsTest, AFailedWriteOfTheWordListStopsWithStepCode26) {
+  MakeDictionary("MORVA.DIC", {"DOG"}, {"CAD", "LAYER", "HATCH"});
+  const std::string oldDictionary = tree.Read("c/MORVA/MORVA.DIC");
+  bool returned = false;
+  EXPECT_EQ(RunInstallerSteps([&] {
+              FileSizeLimit full(4);
+              SaveUserWords();
+              returned = true;
+            }),
+            0);
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(Row(1), " Sorry, MORVAIN has been aborted: File error 26.");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.DIC"), oldDictionary);
+  EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD"));
+}
+
+// The exit action closes a dictionary left open by any way out, writing its
+// changed headers back.
+TEST_F(UserWordsTest, AnAbortWithTheDictionaryOpenWritesItsHeadersBack) {
+  const std::function<void()> aborts[] = {
+      [] { QuitInstaller(1); },
+      [] {
+        char character;
+        ReadKeyCode(character);  // the key script is used up
+      },
+  };
+  for (const auto& abort : aborts) {
+    MakeDictionary("MORVA.DIC", {}, {});
+    RunInstallerSteps([&] {
+      ASSERT_TRUE(OpenDictionary("C:\\MORVA\\MORVA.DIC"));
+      ASSERT_TRUE(AddWord("CAD"));
+      abort();
+    });
+    const std::string bytes = tree.Read("c/MORVA/MORVA.DIC");
+    const std::size_t second = 86 + 3 * 500;  // the first section is closed: CAD goes to a new one
+    ASSERT_EQ(bytes.size(), 2 * second);
+    EXPECT_EQ(bytes[second + 69], 4);  // used: A, C, A, D
+    EXPECT_EQ(bytes[second + 77], 2);  // word count
+    EXPECT_EQ(WordsOf("MORVA.DIC"), (std::vector<std::string>{"CAD"}));
+  }
+}
+
+}  // namespace
