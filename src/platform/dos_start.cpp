@@ -152,7 +152,12 @@ std::string ProgramHostPath(const std::string& given) {
     if (length <= 0) return "";
     return std::string(resolved, static_cast<std::size_t>(length));
   }
-  return realpath(given.c_str(), resolved) ? resolved : "";
+  if (realpath(given.c_str(), resolved)) return resolved;
+  // Only the directory matters to DOS; the program file itself may be gone.
+  const std::size_t slash = given.rfind('/');
+  const std::string directory = slash == 0 ? "/" : given.substr(0, slash);
+  if (!realpath(directory.c_str(), resolved)) return "";
+  return std::string(resolved) + given.substr(slash);
 }
 
 }  // namespace

@@ -1,25 +1,10 @@
 // The drive map: start-up from the environment, current drives and
 // directories, path resolution and the drive parameter blocks.
-#include <unistd.h>
-
-#include <climits>
-
 #include "dos_fixture.h"
 #include "platform/drives.h"
 #include "platform/machine.h"
 
 namespace {
-
-// Runs a body with the host working directory set to a folder, and puts the
-// old one back.
-class InDirectory {
- public:
-  explicit InDirectory(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~InDirectory() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
 
 std::string Current(int drive = 0) {
   std::string dir;
@@ -215,6 +200,9 @@ TEST_F(DriveMapTest, ProgramPathOnlyOnAMappedDrive) {
   tree.SetEnv("MORVA_DRIVES", "C=" + Drive("c"));
   dos::StartDos(program.string());
   EXPECT_EQ(dos::ProgramPath(), "C:\\MORVA\\MORVACFG");
+  // The program file need not exist for its directory to count.
+  dos::StartDos(tree.Path("c/morva/gone").string());
+  EXPECT_EQ(dos::ProgramPath(), "C:\\MORVA\\GONE");
   const fs::path elsewhere = tree.Write("bin/morvacfg", "");
   dos::StartDos(elsewhere.string());
   EXPECT_EQ(dos::ProgramPath(), "");

@@ -252,14 +252,15 @@ TEST_F(TextFileTest, PrinterGoesToItsVariableOrAFileInTheStartDirectory) {
 
   // Unset, PRN stands for LPT1, whose output goes to LPT1.PRN where the
   // program was started.
-  const fs::path start = fs::current_path();
+  const fs::path start = tree.Dir("start");
+  InDirectory in(start);
+  StartWithC();
   file.Assign("prn");
   file.Rewrite();
   file.WriteLn("record");
   file.Close();
   EXPECT_EQ(IoResult(), 0);
   EXPECT_EQ(ScratchTree::ReadHost(start / "LPT1.PRN"), "record\r\n");
-  fs::remove(start / "LPT1.PRN");
 }
 
 TEST_F(TextFileTest, AFullPrinterReportsAWriteErrorAtTheLine) {
