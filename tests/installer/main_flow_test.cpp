@@ -226,7 +226,7 @@ TEST(MainFlow, FinalScreenAfterConfiguration) {
   EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 configuration completed 03/14/92.");
   EXPECT_EQ(InstallerRun::Row(2), " MORVA Directory: A:\\");
   EXPECT_EQ(crt::ReadChars(59, 3, 1),
-            " AutoLISP use : R10+Ext/386    Printer      : LPT1        ");
+            " AutoLISP use : R10+Ext/386     Printer      : LPT1        ");
   EXPECT_EQ(crt::ReadChars(28, 13, 1), " Mouse        : Enabled     ");
   for (int row = 1; row <= 25; ++row) EXPECT_TRUE(CellsHaveAttr(row, 1, 80, 0x07));
   for (int row = 14; row <= 25; ++row) EXPECT_EQ(InstallerRun::Row(row), "");

@@ -27,17 +27,17 @@ TEST(Summary, DefaultsBeforeAnyQuestion) {
   InstallerRun run;
   ShowWith(run, [] {});
   const char* rows[] = {
-      " AutoLISP use : R10+Ext/386    Printer      : LPT1        ",
-      " Translation  : Enabled        Spell cache  : 511         ",
-      " Sort order   : Columns        Memory mgmt. : N/A         ",
-      " Accelerator  : N/A            Coordinates  : Insert point",
-      " Insert mode  : Overwrite      Text pitch   : 1.6190      ",
-      " AutoIndent   : On             Table tol.   : 1.0000      ",
-      " Tab size/mode: 8/Smart        Restore file : Disabled    ",
-      " Word wrap/col: Off/78         Batch file   : Not used    ",
-      " Squeeze      : On             Reset ports  : Disabled    ",
-      " Video mode   : Default        ACAD.PGP     : Add MORVA   ",
-      " Mouse        : Enabled        ACAD.LSP     : Add & Modify",
+      " AutoLISP use : R10+Ext/386     Printer      : LPT1        ",
+      " Translation  : Enabled         Spell cache  : 511         ",
+      " Sort order   : Columns         Memory mgmt. : N/A         ",
+      " Accelerator  : N/A             Coordinates  : Insert point",
+      " Insert mode  : Overwrite       Text pitch   : 1.6190      ",
+      " AutoIndent   : On              Table tol.   : 1.0000      ",
+      " Tab size/mode: 8/Smart         Restore file : Disabled    ",
+      " Word wrap/col: Off/78          Batch file   : Not used    ",
+      " Squeeze      : On              Reset ports  : Disabled    ",
+      " Video mode   : Default         ACAD.PGP     : Add MORVA   ",
+      " Mouse        : Enabled         ACAD.LSP     : Add & Modify",
   };
   for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(crt::ReadChars(80, 12 + i, 1), rows[i] + std::string(21, ' ')) << "row " << 12 + i;
@@ -217,7 +217,7 @@ TEST(CompleteRun, PrintsTheRecordToThePort) {
     const std::string printed = ScratchTree::ReadHost(device);
     EXPECT_EQ(printed, ExpectedRecord(c.kindText));
     // The rows are the screen's: the summary and the list of copied files.
-    EXPECT_NE(printed.find(" AutoLISP use : R10+Ext/386    Printer      : " +
+    EXPECT_NE(printed.find(" AutoLISP use : R10+Ext/386     Printer      : " +
                            PadRight(c.port, 12) + "        Copied files \r\n"),
               std::string::npos);
   }

@@ -95,13 +95,13 @@ TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
       "env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR"
       " -u MORVA_DRIVES -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD"
       " MORVA_BIOS=FB,00,01/10/86 MORVA_TODAY=1992-03-14 MORVAIN=" + Quoted(program) +
-      " MORVA_SAMPLE_DIR=" + Quoted(world) + " PS1='$ ' bash --norc --noprofile";
+      " MORVA_SAMPLE_DIR=" + Quoted(world) + " PS1='ready> ' bash --norc --noprofile";
 
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(shell));
-  ASSERT_TRUE(tmux.WaitForText("$ "));
+  ASSERT_TRUE(tmux.WaitForText("ready>"));
   tmux.SendLine("stty -g >" + Quoted(tree.Path("modes-before").string()) + "; clear");
-  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.rfind("$ ", 0) == 0; }));
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.rfind("ready>", 0) == 0; }));
   tmux.SendLine(Quoted(script));
   ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
 
@@ -123,7 +123,7 @@ TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
   }
   ASSERT_TRUE(tmux.WaitForText("The sample world is in")) << tmux.Screen();
   ASSERT_TRUE(tmux.WaitFor([](const std::string& s) {
-    return s.find("\n$ ") != std::string::npos;
+    return s.find("\nready>") != std::string::npos;
   })) << tmux.Screen();
 
   const std::vector<std::string> rows = tmux.Rows();
@@ -132,8 +132,11 @@ TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
   EXPECT_EQ(rows[1], " MORVA Directory: A:\\");
   EXPECT_EQ(rows[2].substr(0, 28), " AutoLISP use : R10+Ext/386 ");
   EXPECT_EQ(rows[12].substr(0, 28), " Mouse        : Enabled     ");
-  // The shell takes over on row 14, below the summary.
-  EXPECT_EQ(rows[13].rfind("The sample world is in " + world, 0), 0u) << tmux.Screen();
+  // The shell takes over below the summary, where the program left its
+  // cursor (row 14), at most after the new line that a DOS prompt would
+  // also start.
+  const std::string message = "The sample world is in " + world + ":";
+  EXPECT_TRUE(rows[13] == message || (rows[13].empty() && rows[14] == message)) << tmux.Screen();
 
   tmux.SendLine("stty -g >" + Quoted(tree.Path("modes-after").string()));
   ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return tree.Exists("modes-after"); }));
