@@ -55,8 +55,14 @@ int ParseDosPath(const std::string& path, DosPath& parsed, bool wildcardsInLast)
     if (name.empty()) return kPathNotFound;
     parsed.parts.push_back(name);
   }
+  // The directory that holds the last component must be one DOS can reach.
+  DosPath directory = parsed;
+  if (!directory.parts.empty()) directory.parts.pop_back();
+  if (!FitsAsDirectory(directory)) return kPathNotFound;
   return kIoOk;
 }
+
+bool FitsAsDirectory(const DosPath& path) { return DosForm(path).size() <= kMaxDirectoryForm; }
 
 std::string DosForm(const DosPath& path) {
   std::string text(1, static_cast<char>('A' + path.drive));

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,22 @@ struct DosPath {
   bool namesEntry = false;         // the text held a component after the drive
 };
 
+// DOS keeps a directory path to 64 characters after the drive ("C:" and
+// "\ACAD\SUPPORT"); a longer one cannot be reached. The bound also ends a
+// walk through a host directory that links back to its own parent.
+constexpr std::size_t kMaxDirectoryForm = 66;
+
 // Parses a DOS path (backslash or slash as separators). Gives 0, 15 for an
 // unmapped drive, or 3 for a path DOS refuses (a forbidden character, an
-// empty component). With wildcards allowed, the last component may hold "?"
+// empty component, a directory path longer than DOS allows). With wildcards allowed, the last component may hold "?"
 // and "*".
 int ParseDosPath(const std::string& path, DosPath& parsed, bool wildcardsInLast = false);
 
 // "C:\" or "C:\MORVA\SUB".
 std::string DosForm(const DosPath& path);
+
+// Whether the path names a directory DOS can reach (its full form fits).
+bool FitsAsDirectory(const DosPath& path);
 
 // The host directory of a drive's root followed by the host names of the
 // components. Every component but the last must exist as a directory (else

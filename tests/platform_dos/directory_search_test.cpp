@@ -7,6 +7,8 @@
 #include <sys/time.h>
 #include <sys/xattr.h>
 
+#include <functional>
+
 #include "dos_fixture.h"
 
 namespace {
@@ -135,6 +137,27 @@ TEST_F(DirectorySearchTest, OneVisitReadsTheHostDirectoryOnce) {
   EXPECT_EQ(rec.Attr, kReadOnly | kArchive);
   tree.Write("c/ACAD/MORVA.LSP", "");
   EXPECT_EQ(Names("C:\\ACAD\\MORVA.LSP", kAnyFile), std::vector<std::string>{"MORVA.LSP"});
+}
+
+TEST_F(DirectorySearchTest, AHostLinkBackToAParentEndsWhereDosPathsEnd) {
+  fs::create_directory_symlink("..", tree.Path("c/ACAD/LOOP"));
+  int visits = 0;
+  std::function<void(const std::string&)> walk = [&](const std::string& dir) {
+    ++visits;
+    SearchRec rec;
+    for (int result = FindFirst(dir + "*.*", kAnyFile, rec); result == 0; result = FindNext(rec))
+      if (rec.Attr == kDirectory && rec.Name != "." && rec.Name != "..") walk(dir + rec.Name + "\\");
+  };
+  walk("C:\\");
+  // C:\ACAD\LOOP\ACAD\LOOP\... up to 64 characters of directory path.
+  EXPECT_GT(visits, 10);
+  EXPECT_LT(visits, 40);
+  SearchRec rec;
+  const std::string deep = "C:\\" + std::string(8, 'D') + "\\" + std::string(8, 'D') + "\\" +
+                           std::string(8, 'D') + "\\" + std::string(8, 'D') + "\\" +
+                           std::string(8, 'D') + "\\" + std::string(8, 'D') + "\\" +
+                           std::string(8, 'D') + "\\" + std::string(8, 'D') + "\\*.*";
+  EXPECT_EQ(FindFirst(deep, kAnyFile, rec), kPathNotFound);
 }
 
 }  // namespace
