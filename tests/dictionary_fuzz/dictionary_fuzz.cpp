@@ -1,0 +1,68 @@
+// Fuzz target: arbitrary bytes opened as a dictionary, walked, looked up and
+// added to, closed and opened again. Besides the sanitizers it checks that
+// walked words are words of the alphabet and that the file grows only by the
+// new sections that added words need.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dictionary/dictionary_store.h"
+#include "platform/dos_start.h"
+#include "platform/io_result.h"
+
+namespace {
+
+const char* const kProbes[] = {"CAT", "cats", "DOG'S'S", "A", "", "B1", "ZZ",
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-./_*XYZ"};
+const char* const kAdds[] = {"CAT", "CATS", "CA", "DOG'S", "B1", "BA", "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-./_*"};
+constexpr std::uintmax_t kSectionBytes = kDictHeaderSize + kDictCellSize * kNewSectionCells;
+
+const std::filesystem::path& ScratchDir() {
+  static const std::filesystem::path dir = [] {
+    char pattern[] = "/tmp/morva-fuzz-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    setenv("MORVA_DRIVES", (std::string("C=") + pattern).c_str(), 1);
+    return std::filesystem::path(pattern);
+  }();
+  return dir;
+}
+
+void CheckWord(const std::string& word) {
+  if (word.size() < 2 || word.size() > kDictWordLength) std::abort();
+  for (char c : word)
+    if (!std::strchr(LetterAlphabet, c) || c == '\0') std::abort();
+}
+
+void WalkAndLookUp() {
+  WalkWords(CheckWord, true);
+  WalkWords(CheckWord);
+  for (const char* probe : kProbes) IsWord(probe);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::filesystem::path file = ScratchDir() / "FUZZ.DIC";
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  dos::StartDos("");
+  ResetDictionaryStore();
+  if (!OpenDictionary("C:\\FUZZ.DIC")) return 0;
+  WalkAndLookUp();
+  int added = 0;
+  for (const char* word : kAdds) added += AddWord(word) ? 1 : 0;
+  CloseDictionary();
+  dos::IoResult();
+  if (std::filesystem::file_size(file) > size + added * kSectionBytes) std::abort();
+  if (!OpenDictionary("C:\\FUZZ.DIC")) std::abort();  // what opened still opens
+  for (const char* word : kAdds)
+    if (!IsWord(word)) std::abort();
+  WalkAndLookUp();
+  CloseDictionary();
+  return 0;
+}
