@@ -1,0 +1,115 @@
+// Benchmark: restores 1,000 and 10,000 user words into the sample
+// distribution's dictionary, as the installer does after copying it, and
+// reports the time and the host read and write calls per word (counted by
+// the kernel in /proc/self/io: syscr and syscw).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "dictionary/dictionary_store.h"
+#include "dictionary/user_words.h"
+#include "installer/main_flow.h"
+#include "installer/run_state.h"
+#include "platform/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct IoCalls {
+  long long reads = 0;
+  long long writes = 0;
+};
+
+IoCalls ReadIoCalls() {
+  IoCalls calls;
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  long long value;
+  while (in >> key >> value) {
+    if (key == "syscr:") calls.reads = value;
+    if (key == "syscw:") calls.writes = value;
+  }
+  return calls;
+}
+
+// Distinct words of 3 to 10 letters from a fixed pseudo-random sequence, one
+// a line with CR LF as MORVA.WRD holds them.
+std::string WordList(int count) {
+  std::uint32_t state = 12345;
+  auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+  std::set<std::string> seen;
+  std::string text;
+  while (static_cast<int>(seen.size()) < count) {
+    std::string word;
+    const int length = 3 + static_cast<int>(next() % 8);
+    for (int k = 0; k < length; ++k) word += static_cast<char>('A' + next() % 26);
+    if (seen.insert(word).second) text += word + "\r\n";
+  }
+  return text;
+}
+
+struct Result {
+  double seconds;
+  IoCalls calls;
+  std::uintmax_t bytes;
+};
+
+Result RestoreInto(const fs::path& root, int count) {
+  fs::remove_all(root);
+  fs::create_directories(root / "MORVA");
+  fs::copy_file(MORVA_SOURCE_DIR "/examples/distribution/MORVA.DIC", root / "MORVA" / "MORVA.DIC");
+  std::ofstream(root / "MORVA" / "MORVA.WRD", std::ios::binary) << WordList(count);
+  setenv("MORVA_DRIVES", ("C=" + root.string()).c_str(), 1);
+
+  Result result{};
+  // The headless screen prints itself when the program ends; the benchmark
+  // keeps its own output readable.
+  std::fflush(stdout);
+  const int savedOut = dup(STDOUT_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  dup2(null, STDOUT_FILENO);
+  RunProgram("morvain", "morvain", [&] {
+    StartInstaller();
+    RunState.InstallDir = "C:\\MORVA";
+    UserWordsSaved = true;
+    const IoCalls before = ReadIoCalls();
+    const auto start = std::chrono::steady_clock::now();
+    RestoreUserWords();
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const IoCalls after = ReadIoCalls();
+    result.calls = {after.reads - before.reads, after.writes - before.writes};
+  });
+  dup2(savedOut, STDOUT_FILENO);
+  close(savedOut);
+  close(null);
+  result.bytes = fs::file_size(root / "MORVA" / "MORVA.DIC");
+  return result;
+}
+
+}  // namespace
+
+int main() {
+  setenv("MORVA_SCREEN", "headless", 1);
+  setenv("MORVA_KEYS", "", 1);
+  unsetenv("MORVA_KEYS_FILE");
+  const fs::path root = fs::temp_directory_path() / ("morva-bench-" + std::to_string(getpid()));
+  std::printf("%8s %10s %12s %12s %14s\n", "words", "seconds", "reads/word", "writes/word",
+              "MORVA.DIC bytes");
+  for (int count : {1000, 10000}) {
+    const Result r = RestoreInto(root, count);
+    std::printf("%8d %10.3f %12.1f %12.1f %14ju\n", count, r.seconds,
+                static_cast<double>(r.calls.reads) / count, static_cast<double>(r.calls.writes) / count,
+                r.bytes);
+  }
+  fs::remove_all(root);
+  return 0;
+}
