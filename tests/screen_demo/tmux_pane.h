@@ -1,0 +1,95 @@
+// A tmux server of its own (a private socket) with one pane of a fixed
+// size, for running programs in a real terminal and reading the screen
+// back. Waits poll with a time limit instead of sleeping.
+#pragma once
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TmuxPane {
+ public:
+  static bool Available() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
+
+  // Starts the server and runs command (through the shell) in its pane.
+  TmuxPane(const std::string& command, int columns = 100, int rows = 30) {
+    static int count = 0;
+    socket_ = "morva-screen-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -s test " +
+         Quote(command));
+  }
+  ~TmuxPane() { Tmux("kill-server"); }
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  // The pane's rows; with colours, with the escape sequences of the
+  // attributes.
+  std::vector<std::string> Rows(bool colours = false) {
+    std::vector<std::string> rows;
+    std::istringstream lines(Tmux(std::string("capture-pane -p ") + (colours ? "-e " : "") + "-t test"));
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    return rows;
+  }
+
+  // Sends keys by tmux's names (Up, F1, C-c, Escape), or text with literal.
+  void SendKeys(const std::string& keys, bool literal = false) {
+    Tmux(std::string("send-keys -t test ") + (literal ? "-l " + Quote(keys) : keys));
+  }
+
+  void Resize(int columns, int rows) {
+    Tmux("resize-window -t test -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+
+  std::string PaneTty() { return Trim(Tmux("display-message -p -t test '#{pane_tty}'")); }
+  int PanePid() { return std::stoi(Tmux("display-message -p -t test '#{pane_pid}'")); }
+
+  // Waits up to 20 seconds for the rows to satisfy a condition.
+  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& condition) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < limit) {
+      if (condition(Rows())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool WaitForText(const std::string& text) {
+    return WaitFor([&](const std::vector<std::string>& rows) {
+      for (const auto& row : rows)
+        if (row.find(text) != std::string::npos) return true;
+      return false;
+    });
+  }
+
+  static std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return quoted + "'";
+  }
+
+ private:
+  static std::string Trim(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+  }
+
+  std::string Tmux(const std::string& arguments) {
+    const std::string command = "env -u TMUX tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+      pclose(pipe);
+    }
+    return output;
+  }
+
+  std::string socket_;
+};
