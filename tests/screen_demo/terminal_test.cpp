@@ -31,7 +31,7 @@ class DemoInTerminal : public ::testing::Test {
   }
 
   // Starts the program in a pane and waits for its screen.
-  void Start(TmuxPane& pane) { ASSERT_TRUE(pane.WaitForText("Press keys; q ends.")) << Screen(pane); }
+  void Start(TmuxPane& pane) { ASSERT_TRUE(pane.WaitForText("Press keys; q ends, w works a while.")) << Screen(pane); }
 
   std::string Screen(TmuxPane& pane) {
     std::string text;
@@ -233,10 +233,25 @@ TEST_F(DemoInTerminal, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   // Drawn anew: nothing the shell wrote in the meantime remains.
   const auto rows = pane.Rows();
   EXPECT_EQ(rows[0], " Screen test: code page 437, attributes, keys");
-  for (int row = 21; row < 25; ++row) EXPECT_EQ(rows[row], row == 22 ? " Press keys; q ends." : "") << row + 1;
+  for (int row = 21; row < 25; ++row) EXPECT_EQ(rows[row], row == 22 ? " Press keys; q ends, w works a while." : "") << row + 1;
   pane.SendKeys("q");
   ASSERT_TRUE(pane.WaitForText("Screen test ended.")) << Screen(pane);
   EXPECT_TRUE(pane.WaitFor([&](const auto&) { return ModesNow(pane).find(" icanon") != std::string::npos; }));
+}
+
+TEST_F(DemoInTerminal, TheScreenMovesWhileTheProgramWorksWithoutWaiting) {
+  TmuxPane pane(Command());
+  Start(pane);
+  pane.SendKeys("w");
+  // Some step before the last is seen: the screen was brought up to date
+  // while the program worked.
+  EXPECT_TRUE(pane.WaitFor([](const std::vector<std::string>& rows) {
+    return rows.size() > 21 && rows[21].find("Working: step") != std::string::npos &&
+           rows[21].find("step 200 ") == std::string::npos;
+  })) << Screen(pane);
+  EXPECT_TRUE(pane.WaitForText("Working: step 200 of 200"));
+  pane.SendKeys("q");
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
 }
 
 TEST_F(DemoInTerminal, ASmallTerminalIsToldAndTheScreenComesWhenItGrows) {

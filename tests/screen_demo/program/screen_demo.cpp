@@ -1,9 +1,12 @@
 // A small program for the terminal tests: it draws a known screen (every
 // code page 437 character, the attributes the two programs use, their box
 // characters and arrows) and shows the code of each key it reads, in the
-// installer's form (the character, or 100 plus the scan code), until "q".
+// installer's form (the character, or 100 plus the scan code), until "q";
+// "w" makes it work a while without waiting for keys.
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/keyboard.h"
 #include "platform/program.h"
@@ -49,7 +52,16 @@ void DrawScreen() {
   WriteAt(18, 2, "\xD4" + std::string(10, '\xCD') + "\xBE", 0x17);
   WriteAt(20, 2, "Last key:", 0x07);
   WriteAt(21, 2, "Keys:", 0x07);
-  WriteAt(23, 2, "Press keys; q ends.", 0x07);
+  WriteAt(23, 2, "Press keys; q ends, w works a while.", 0x07);
+}
+
+// Works for about two seconds without waiting for a key, as the drive
+// search and the copy stage do, counting on row 22.
+void Work() {
+  for (int step = 1; step <= 200; ++step) {
+    WriteAt(22, 2, "Working: step " + std::to_string(step) + " of 200", 0x07);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void ShowKeys() {
@@ -65,6 +77,7 @@ void ShowKeys() {
     if (history.size() > 72) history.erase(0, history.find(' ', history.size() - 72) + 1);
     WriteAt(21, 8, Padded(history, 72), 0x07);
     if (ch == 'q') return;
+    if (ch == 'w') Work();
   }
 }
 
