@@ -75,8 +75,7 @@ LispLineRewrite RewriteLispLine(const std::string& line, const EditorSettingsRec
   // starts late is still text.
   if (TrimLeft(line).empty()) return {LispLineRewrite::Drop, {}};
   const std::string match = UpperString(TrimLeft(line.substr(0, kReadLineLength)));
-  if (match.empty() || (markedBlock && Contains(match, kEndOfFileLine)))
-    return {LispLineRewrite::Drop, {}};
+  if (markedBlock && Contains(match, kEndOfFileLine)) return {LispLineRewrite::Drop, {}};
 
   const auto replace = [](std::string text) {
     return LispLineRewrite{LispLineRewrite::Replace, std::move(text)};
@@ -120,10 +119,8 @@ void ReadLispSettings() {
   CheckIo(kReadOpenCloseCode);
   while (!InText.Eof()) {
     const std::string line = InText.ReadLn();
-    // An unreadable line is passed over without a word; the lines after a
-    // read failure cannot be reached either, so reading stops there instead
-    // of failing again and again.
-    if (dos::IoResult() != dos::kIoOk) break;
+    // An unreadable line is passed over without a word.
+    if (dos::IoResult() != dos::kIoOk) continue;
     ReadLispSettingLine(line, EditorSettings);
   }
   InText.Close();

@@ -131,9 +131,10 @@ TEST(CopyLispSettings, MarkedBlockFollowsWhatIsAlreadyWritten) {
 
 TEST(WriteStartupFiles, AFullDiskKeepsTheLispFile) {
   ScratchTree tree;
-  // Large enough that the new file cannot be written within the limit.
+  // Far larger than the limit and than any output buffer, so that writing
+  // fails at a kept line.
   std::string big = kOldLsp;
-  for (int i = 0; i < 200; ++i) big += DosLines({";" + std::string(100, 'k')});
+  for (int i = 0; i < 1000; ++i) big += DosLines({";" + std::string(100, 'k')});
   tree.Write("c/MORVA/MORVA.LSP", big);
   InstallerRun run{};
   {
@@ -141,10 +142,7 @@ TEST(WriteStartupFiles, AFullDiskKeepsTheLispFile) {
     run = RunInInstaller(tree, "", [] { WriteStartupFiles(); });
   }
   EXPECT_EQ(run.exitCode, 0);
-  const std::string message = InstallerRun::Row(1);
-  EXPECT_TRUE(message == FileErrorMessage(30) || message == FileErrorMessage(35) ||
-              message == FileErrorMessage(40))
-      << message;
+  EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(30));
   EXPECT_EQ(FileNames(tree.Path("c/MORVA")), (std::set<std::string>{"MORVA.LSP", "MORVALSP.OLD"}));
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), big);
   EXPECT_EQ(tree.Read("c/MORVA/MORVALSP.OLD"), big);

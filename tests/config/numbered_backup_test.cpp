@@ -4,6 +4,7 @@
 #include <set>
 
 #include "acad/numbered_backup.h"
+#include "common/paths.h"
 #include "installer_harness.h"
 
 namespace {
