@@ -165,6 +165,7 @@ std::string ProgramHostPath(const std::string& given) {
 void StartDos(const std::string& programHostPath) {
   detail::ResetState();
   detail::ForgetAllSnapshots();
+  detail::ResetDirectoryReads();
   IoResult();
   auto& state = State();
 

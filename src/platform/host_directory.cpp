@@ -109,10 +109,9 @@ std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir) {
 
 void ForgetSnapshot(const std::string& hostDir) { snapshots.erase(hostDir); }
 
-void ForgetAllSnapshots() {
-  snapshots.clear();
-  directoryReads = 0;
-}
+void ForgetAllSnapshots() { snapshots.clear(); }
+
+void ResetDirectoryReads() { directoryReads = 0; }
 
 bool LookupHostName(const std::string& hostDir, const std::string& dosName,
                     std::string& hostName, struct stat& info) {

@@ -40,6 +40,8 @@ std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir);
 // Drops the snapshot of a directory the layer has just changed.
 void ForgetSnapshot(const std::string& hostDir);
 void ForgetAllSnapshots();
+// Starts the count of host directory reads again (HostDirectoryReads).
+void ResetDirectoryReads();
 
 // Finds the host entry that a DOS name (upper case, 8.3) stands for in a host
 // directory: the name spelled in upper case when the host has it, else the
