@@ -7,6 +7,7 @@
 #include "dictionary/dictionary_store.h"
 
 #include <algorithm>
+#include <forward_list>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -20,6 +21,43 @@ const char LetterAlphabet[33] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-./_*";
 std::array<std::uint8_t, 256> LetterCode{};
 
 namespace {
+
+// Offsets of the fields of a section header:
+constexpr int kDictUsedAt = 69;       // signed 32-bit: cells in use (1 to used)
+constexpr int kDictCapacityAt = 73;   // signed 32-bit: cells in the section
+constexpr int kDictWordCountAt = 77;  // signed 32-bit: words added to the section
+constexpr int kDictClosedAt = 81;     // 0: open section; anything else: closed
+constexpr int kDictHeaderPosAt = 82;  // signed 32-bit: file offset of the header
+
+// The flag byte of an unpacked cell.
+constexpr std::uint8_t kLetterBits = 0x1F;
+constexpr std::uint8_t kLastSibling = 0x20;
+constexpr std::uint8_t kEndOfWord = 0x40;
+
+struct DictCell {
+  std::uint32_t child = 0;  // first cell of the list that follows; 0 for none
+  std::uint8_t flags = 0;   // letter code, kLastSibling, kEndOfWord
+};
+
+// One section: its header bytes as in the file, and where its cells start
+// (cell i lies at base + 3 * i).
+struct DictSection {
+  std::array<std::uint8_t, kDictHeaderSize> header{};
+  std::int32_t base = 0;
+};
+
+std::int32_t SectionField(const DictSection& section, int offset) {
+  std::uint32_t value = 0;
+  for (int k = 3; k >= 0; --k) value = value << 8 | section.header[offset + k];
+  return static_cast<std::int32_t>(value);
+}
+
+void SetSectionField(DictSection& section, int offset, std::int32_t value) {
+  auto bits = static_cast<std::uint32_t>(value);
+  for (int k = 0; k < 4; ++k, bits >>= 8) section.header[offset + k] = bits & 0xFF;
+}
+
+bool SectionClosed(const DictSection& section) { return section.header[kDictClosedAt] != 0; }
 
 constexpr int kCacheSlots = 1024;
 constexpr int kBlockCells = 32;
@@ -319,19 +357,6 @@ std::string FirstLetters(const std::string& word) { return word.substr(0, kDictW
 
 }  // namespace
 
-std::int32_t SectionField(const DictSection& section, int offset) {
-  std::uint32_t value = 0;
-  for (int k = 3; k >= 0; --k) value = value << 8 | section.header[offset + k];
-  return static_cast<std::int32_t>(value);
-}
-
-void SetSectionField(DictSection& section, int offset, std::int32_t value) {
-  auto bits = static_cast<std::uint32_t>(value);
-  for (int k = 0; k < 4; ++k, bits >>= 8) section.header[offset + k] = bits & 0xFF;
-}
-
-bool SectionClosed(const DictSection& section) { return section.header[kDictClosedAt] != 0; }
-
 void ResetDictionaryStore() {
   LetterCode.fill(0);
   for (int code = 0; code < 32; ++code) {
@@ -451,5 +476,3 @@ void CloseAllSections() {
   for (DictSection& section : Store.sections) section.header[kDictClosedAt] = 1;
   Store.modified = true;
 }
-
-const std::forward_list<DictSection>& DictionarySections() { return Store.sections; }

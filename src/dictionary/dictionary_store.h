@@ -6,19 +6,12 @@
 
 #include <array>
 #include <cstdint>
-#include <forward_list>
 #include <functional>
 #include <string>
 
-// A file is a run of sections, each an 86-byte header followed by `capacity`
-// cells of 3 bytes. Offsets of the header fields:
+// A file is a run of sections, each an 86-byte header followed by cells of
+// 3 bytes; new sections hold 500 cells.
 constexpr int kDictHeaderSize = 86;
-constexpr int kDictUsedAt = 69;       // signed 32-bit: cells in use (1 to used)
-constexpr int kDictCapacityAt = 73;   // signed 32-bit: cells in the section
-constexpr int kDictWordCountAt = 77;  // signed 32-bit: words added to the section
-constexpr int kDictClosedAt = 81;     // 0: open section; anything else: closed
-constexpr int kDictHeaderPosAt = 82;  // signed 32-bit: file offset of the header
-
 constexpr int kDictCellSize = 3;
 constexpr int kDictWordLength = 30;   // only this many characters of a word count
 constexpr int kNewSectionCells = 500;
@@ -29,27 +22,6 @@ extern const char LetterAlphabet[33];
 // Character to letter code: the alphabet and the lower-case letters have
 // their code, every other character the code of A.
 extern std::array<std::uint8_t, 256> LetterCode;
-
-// The flag byte of an unpacked cell.
-constexpr std::uint8_t kLetterBits = 0x1F;
-constexpr std::uint8_t kLastSibling = 0x20;
-constexpr std::uint8_t kEndOfWord = 0x40;
-
-struct DictCell {
-  std::uint32_t child = 0;  // first cell of the list that follows; 0 for none
-  std::uint8_t flags = 0;   // letter code, kLastSibling, kEndOfWord
-};
-
-// One section: its header bytes as in the file, and where its cells start
-// (cell i lies at base + 3 * i).
-struct DictSection {
-  std::array<std::uint8_t, kDictHeaderSize> header{};
-  std::int32_t base = 0;
-};
-
-std::int32_t SectionField(const DictSection& section, int offset);
-void SetSectionField(DictSection& section, int offset, std::int32_t value);
-bool SectionClosed(const DictSection& section);
 
 // Builds LetterCode, sets up the cell cache with every slot empty and
 // forgets any open dictionary without writing to it. The programs call it
@@ -91,7 +63,3 @@ void WalkWords(const WordVisitor& visit, bool includeClosed = false);
 
 // Marks every section closed, so that added words go to new sections.
 void CloseAllSections();
-
-// The open dictionary's sections in list order: the last section of the
-// file first.
-const std::forward_list<DictSection>& DictionarySections();
