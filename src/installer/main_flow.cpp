@@ -7,10 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "acad/numbered_backup.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "config/editor_settings.h"
+#include "config/lisp_settings.h"
+#include "config/questionnaire.h"
+#include "config/startup_files.h"
 #include "config/summary.h"
+#include "config/switch_file.h"
 #include "dictionary/dictionary_setup.h"
 #include "dictionary/user_words.h"
 #include "installer/dialogue.h"
@@ -245,9 +250,22 @@ void RunInstaller() {
   // Stage 7: the words the copy stage saved from the old dictionary.
   RestoreUserWords();
 
-  // Stage 8: the current settings.
+  // Stage 8: the current settings. An old MORVALSP.OLD is numbered now, so
+  // that the backup made when MORVA.LSP is rewritten has its name free.
   ClearBody(0);
   crt::Write(" Reading current MORVA.CFG and MORVA.LSP...");
+  ReadConfigFile();
+  NumberOldBackup(RunState.InstallDir, kMorvaLspFile);
+  ReadLispSettings();
+
+  // Stage 9: the questionnaire.
+  AskSettings();
+
+  // Stage 10: MORVA.CFG.
+  WriteConfigFile();
+
+  // Stage 11: MORVA.LSP, MORVA.SCR and MORVA4.BAT, when there is a MORVA.LSP.
+  WriteStartupFiles();
 
   // Stage 14: completion and the printed record.
   ClearBody(0);
