@@ -23,7 +23,9 @@ constexpr std::size_t kCachedDirectories = 256;
 // once and then read again.
 constexpr long kTimeGranularityNs = 2'000'000'000L;
 
-std::map<std::string, std::shared_ptr<const DirectoryListing>> snapshots;
+// Never destroyed: files held in static variables may still close, and
+// forget their directory's snapshot, while the program exits.
+auto& snapshots = *new std::map<std::string, std::shared_ptr<const DirectoryListing>>;
 std::size_t directoryReads = 0;
 
 long long Nanoseconds(const struct timespec& t) {
