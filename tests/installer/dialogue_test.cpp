@@ -88,6 +88,31 @@ TEST(FieldEditor, InsertModeEndsWithTheField) {
   EXPECT_EQ(second, "AYC");
 }
 
+TEST(FieldEditor, InsertModeShowsABiggerCursor) {
+  struct CursorCase {
+    const char* mode;
+    int startLine, endLine;
+  };
+  for (const CursorCase& c : {CursorCase{"3", 4, 7}, CursorCase{"7", 8, 13}}) {
+    SCOPED_TRACE(std::string("video mode ") + c.mode);
+    InstallerRun run;
+    run.tree.SetEnv("MORVA_VIDEO_MODE", c.mode);
+    crt::CursorState cursor{};
+    std::string text = "AB";
+    // The script runs out at the key after Ins, with the cursor as shown.
+    EXPECT_EQ(run.Run("<End><Ins>", [&] {
+      StartInstaller();
+      EditField(text, kColumn, kRow, 8, true, FieldMode::AnyText);
+    }), 3);
+    cursor = crt::SaveCursor();
+    EXPECT_EQ(cursor.column, kColumn + 2);
+    EXPECT_EQ(cursor.row, kRow);
+    EXPECT_EQ(cursor.startLine, c.startLine);
+    EXPECT_EQ(cursor.endLine, c.endLine);
+    EXPECT_FALSE(cursor.hidden);
+  }
+}
+
 // What a prompt returned, and the screen when the script ran out.
 template <typename Value>
 struct PromptOutcome {
