@@ -12,6 +12,7 @@
 
 #include "config/editor_settings.h"
 #include "installer/dialogue.h"
+#include "installer/main_flow.h"
 #include "installer/run_state.h"
 #include "platform/program.h"
 #include "platform/screen.h"
@@ -28,28 +29,49 @@ struct InstallerRun {
   }
 };
 
-// Drive C is the tree's directory "c"; the editor's directory C:\MORVA is
-// made unless the test makes it itself.
+// The environment of a run: the tree's directories "a" and "c" are the
+// drives A: (a diskette) and C:, on a machine whose typematic rate cannot be
+// set, with a colour screen and a fixed date.
+inline void SetInstallerEnvironment(ScratchTree& tree, const std::string& keys) {
+  tree.Dir("a");
+  tree.Dir("c");
+  tree.SetEnv("MORVA_SCREEN", "headless");
+  tree.SetEnv("MORVA_KEYS", keys);
+  tree.SetEnv("MORVA_DRIVES", "A=" + tree.Path("a").string() + ",floppy1440;C=" +
+                                  tree.Path("c").string() + ",fixed");
+  tree.SetEnv("MORVA_TODAY", "1992-06-15");
+  tree.SetEnv("MORVA_BIOS", "FB,00,01/10/86");
+  tree.SetEnv("MORVA_VIDEO_MODE", "3");
+  for (const char* name : {"MORVA_KEYS_FILE", "MORVA_KEYS_RECORD", "MORVA_SCREEN_LOG", "NO_COLOR"})
+    tree.SetEnv(name, std::nullopt);
+}
+
+// Runs body after the installer's start-up, with the editor's directory
+// C:\MORVA (made unless the test makes it itself) as InstallDir.
 inline InstallerRun RunInInstaller(ScratchTree& tree, const std::string& keys,
                                    const std::function<void()>& body) {
   tree.Dir("c/MORVA");
-  tree.SetEnv("MORVA_SCREEN", "headless");
-  tree.SetEnv("MORVA_KEYS", keys);
-  tree.SetEnv("MORVA_KEYS_FILE", std::nullopt);
-  tree.SetEnv("MORVA_DRIVES", "C=" + tree.Path("c").string());
-  tree.SetEnv("MORVA_TODAY", "1992-06-15");
-  tree.SetEnv("MORVA_BIOS", std::nullopt);
-  tree.SetEnv("MORVA_VIDEO_MODE", "3");
-  ResetRunState();
-  ResetEditorSettings();
-  ResetDialogue();
+  SetInstallerEnvironment(tree, keys);
   testing::internal::CaptureStdout();
   const int code = RunProgram("morvain", MORVA_BINARY_DIR "/morvain", [&] {
-    RunState.SourceDir = "C:\\";
+    StartInstaller();
     RunState.InstallDir = "C:\\MORVA";
     body();
   });
   return {code, testing::internal::GetCapturedStdout()};
+}
+
+// Runs the whole installer, started in a directory of the tree.
+inline InstallerRun RunWholeInstaller(ScratchTree& tree, const std::string& keys,
+                                      const std::string& startDir) {
+  SetInstallerEnvironment(tree, keys);
+  const fs::path previous = fs::current_path();
+  fs::current_path(tree.Path(startDir));
+  testing::internal::CaptureStdout();
+  const int code = RunProgram("morvain", MORVA_BINARY_DIR "/morvain", RunInstaller);
+  InstallerRun run{code, testing::internal::GetCapturedStdout()};
+  fs::current_path(previous);
+  return run;
 }
 
 // The file-error abort's message for a step code.

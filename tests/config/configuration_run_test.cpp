@@ -1,0 +1,161 @@
+// Whole Configuration runs of the installer over the sample world: the
+// distribution diskette in A: and a drive C: whose C:\MORVA holds an earlier
+// installation.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "installer_harness.h"
+
+namespace {
+
+const fs::path kExamples = fs::path(MORVA_SOURCE_DIR) / "examples";
+
+std::set<std::string> FileNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+std::vector<std::string> SplitDosLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The sample world, with the distribution's files installed in C:\MORVA.
+void MakeSampleWorld(ScratchTree& tree) {
+  fs::copy(kExamples / "distribution", tree.Dir("a"), fs::copy_options::recursive);
+  fs::copy(kExamples / "drive-c", tree.Dir("c"), fs::copy_options::recursive);
+  fs::copy(kExamples / "distribution", tree.Dir("c/MORVA"), fs::copy_options::recursive);
+}
+
+// The distribution's MORVA.LSP as a run rewrites it: empty lines left out,
+// each settings line replaced by its line for these answers.
+std::string ExpectedLisp(const std::string& original, const std::map<std::string, std::string>& lines) {
+  std::string expected;
+  for (const std::string& line : SplitDosLines(original)) {
+    if (line.find_first_not_of(' ') == std::string::npos) continue;
+    const std::string trimmed = line.substr(line.find_first_not_of(' '));
+    const auto replacement = lines.find(trimmed.substr(0, 12));
+    expected += (replacement != lines.end() ? replacement->second : line) + "\r\n";
+  }
+  return expected;
+}
+
+const std::map<std::string, std::string> kAnsweredLispLines = {
+    {"(SETQ MORVAP", "(SETQ MORVAP 1.5000) ;Text pitch factor, default 1.619, range 1.0 to 2.0"},
+    {"(SETQ MORVAT", "(SETQ MORVAT 1.0000) ;Table tolerance factor, default 1.5, range 0.1 to 2.0"},
+    {"(SETQ MORVAM", "(SETQ MORVAM T) ;Disable memory management, T = disable, NIL = enable"},
+    {"(SETQ MORVAS", "(SETQ MORVAS T) ;Sort by LLH coordinates, T = LLH, NIL = insert point"},
+    {"(SETQ MORVAR", "(SETQ MORVAR T) ;Enable restore files, T = enable, NIL = disable"},
+    {"(SETQ MORVAC", "(SETQ MORVAC T) ;Enable COM port resets, T = enable, NIL = disable"},
+    {"(SETQ MORVAB", "(SETQ MORVAB T) ;T = R10 Ext. AutoLISP/AutoCAD 386, NIL = R9/R10 Reg. AutoLISP"},
+    {"(SETQ MORVAL", "(SETQ MORVAL \"C:/MORVA/\") ;MORVA's Lisp file directory, see MORVA Manual"},
+    {"(SETQ MORVAD", "(SETQ MORVAD \"C:/MORVA/\") ;MORVA's Read/Write Directory, see MORVA Manual"},
+};
+
+// A Configuration from C:\MORVA that keeps the directory.
+const std::string kStart =
+    "<?Installation or Configuration? [I/c]>c<Enter><?Enter 1 or 2:><Enter>"
+    "<?MORVA Directory:><Enter>";
+
+// Answers that change most settings.
+const std::string kFirstAnswers =
+    "<?code translation?>N<Enter>"
+    "<?order? [C/r/p]>R<Enter>"
+    "<?overriding the safeguard?>Y<Enter>"
+    "<?for Fast:>2<Enter>"
+    "<?permanent when exiting MORVA? [Y/n]>N<Enter>"
+    "<?Insert mode?>Y<Enter>"
+    "<?AutoIndent mode?><Enter>"
+    "<?Tab size:>4<Enter>"
+    "<?Fixed tabs?>F<Enter>"
+    "<?word wrap active?>Y<Enter>"
+    "<?Word wrap column:>72<Enter>"
+    "<?Squeeze active?><Enter>"
+    "<?force a video mode other than the current?>Y<Enter>N<Enter>Y<Enter>"
+    "<?Enable mouse support?><Enter>"
+    "<?Choose 1..7>4<Enter>"
+    "<?cache size:>0<Enter>"
+    "<?point sorting method?>N<Enter>"
+    "<?Text pitch factor:>1.5<Enter>"
+    "<?Table tolerance factor:><Enter>"
+    "<?restore feature?>Y<Enter>"
+    "<?MORVA4.BAT batch file?>Y<Enter>"
+    "<?COM port resets?>Y<Enter>"
+    "<?plotter driver set to \"None\"? [y/N]>Y<Enter>"
+    "<?Print configuration record to COM1? [y/N]><Enter>";
+
+const std::string kFirstConfigFile =
+    DosLines({"/T", "/W", "/E72", "/PCOM1", "/OR", "/F2", "/MF", "/S4", "/I", "/DC", "/B0"});
+
+TEST(ConfigurationRun, SampleWorldTwice) {
+  ScratchTree tree;
+  MakeSampleWorld(tree);
+  const std::string distributionLisp = tree.Read("a/MORVA.LSP");
+  const std::string batchFile = "@ECHO OFF\r\nC:\\MORVA\\MORVA %1\r\n";
+
+  InstallerRun first = RunWholeInstaller(tree, kStart + kFirstAnswers, "c/MORVA");
+  ASSERT_EQ(first.exitCode, 0) << first.stdoutText;
+  EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 configuration completed 06/15/92.");
+  EXPECT_EQ(InstallerRun::Row(2), " MORVA Directory: C:\\MORVA");
+  EXPECT_EQ(InstallerRun::Row(6), " Accelerator  : Med             Coordinates  : LLH coord.");
+  const std::string firstLisp = ExpectedLisp(distributionLisp, kAnsweredLispLines);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), kFirstConfigFile);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), firstLisp);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVALSP.OLD"), distributionLisp);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.SCR"), ".PLOT D\r\n\x03ZNPCOM\r\n");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA4.BAT"), batchFile);
+
+  // Between the runs the colour configurator has added its lines, and an
+  // earlier write of MORVA.CFG has left its backup behind.
+  tree.Write("c/MORVA/MORVA.CFG", kFirstConfigFile + "/C0107\r\n/C0215\r\n");
+  tree.Write("c/MORVA/MORVA.CFO", "/E60\r\n");
+  const std::set<std::string> filesBefore = FileNames(tree.Path("c/MORVA"));
+
+  // Enter everywhere keeps the answers, except the two that no file keeps.
+  // 25 prompts: questions 1 to 5 (the speed of 2 is offered), 6 to 12, the
+  // video question with two sub-questions, 14 to 16, 18 to 23, and 24,
+  // asked because the COM port resets were read back as on.
+  std::string keys = kStart;
+  for (int i = 0; i < 25; ++i) keys += "<Enter>";
+  keys += "<?Print configuration record to COM1? [y/N]><Enter>";
+  InstallerRun second = RunWholeInstaller(tree, keys, "c/MORVA");
+  ASSERT_EQ(second.exitCode, 0) << second.stdoutText;
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), "/C0107\r\n/C0215\r\n" + kFirstConfigFile);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.000"), "/E60\r\n");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), firstLisp);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVALSP.OLD"), firstLisp);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA_LS.000"), distributionLisp);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.SCR"), ".PLOT D\r\n\x03 ZNPCOM\r\n");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA4.BAT"), batchFile);
+  std::set<std::string> expectedFiles = filesBefore;
+  expectedFiles.erase("MORVA.CFO");
+  expectedFiles.insert({"MORVA.000", "MORVA_LS.000"});
+  EXPECT_EQ(FileNames(tree.Path("c/MORVA")), expectedFiles);
+}
+
+TEST(ConfigurationRun, OldLispBackupIsNumberedEvenWhenTheRunStopsEarly) {
+  ScratchTree tree;
+  MakeSampleWorld(tree);
+  tree.Write("c/MORVA/MORVALSP.OLD", "old\r\n");
+  const std::string lisp = tree.Read("c/MORVA/MORVA.LSP");
+
+  InstallerRun run = RunWholeInstaller(tree, kStart + "<?code translation?><Ctrl-C>", "c/MORVA");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(InstallerRun::Row(1), "^C");
+  EXPECT_EQ(InstallerRun::Row(2), "MORVA installation aborted.");
+  EXPECT_FALSE(tree.Exists("c/MORVA/MORVALSP.OLD"));
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA_LS.000"), "old\r\n");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), lisp);
+  EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.CFG"));
+}
+
+}  // namespace
