@@ -2,6 +2,7 @@
 // printed record of the configuration.
 #include "config/summary.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 

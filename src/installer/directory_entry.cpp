@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "common/disk.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "installer/dialogue.h"
