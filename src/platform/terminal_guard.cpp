@@ -50,8 +50,9 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
 }
 
 // Normal colours, the terminal's own cursor shape, the cursor shown, and a
-// new line below the program's cursor row, as the DOS prompt would start;
-// then the saved modes.
+// new line below the program's cursor row, as the DOS prompt would start,
+// emptied so that what the shell writes there is not mixed with the
+// program's text; then the saved modes.
 void GiveTerminalBack() {
   const int fd = terminalFd;
   if (fd < 0) return;
@@ -67,7 +68,7 @@ void GiveTerminalBack() {
       row /= 10;
     } while (row > 0);
     while (count > 0) bytes[length++] = digits[--count];
-    for (const char* tail = ";1H\r\n"; *tail; ++tail) bytes[length++] = *tail;
+    for (const char* tail = ";1H\r\n\x1b[K"; *tail; ++tail) bytes[length++] = *tail;
     WriteAll(fd, bytes, length);
   }
   tcsetattr(fd, TCSADRAIN, &savedModes);

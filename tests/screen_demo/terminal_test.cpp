@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "demo_run.h"
@@ -22,7 +24,8 @@ class DemoInTerminal : public ::testing::Test {
   // with a clean environment, its exit code below its screen.
   std::string Command(const std::string& extraEnv = "") {
     return "stty -a > " + tree.Path("before").string() + "; " + DemoLine(extraEnv) +
-           "; echo EXIT=$?; stty -a > " + tree.Path("after").string() + "; exec sleep 600";
+           "; echo EXIT=$?; stty -a > " + tree.Path("after.part").string() + "; mv " +
+           tree.Path("after.part").string() + " " + tree.Path("after").string() + "; exec sleep 600";
   }
   static std::string DemoLine(const std::string& extraEnv = "") {
     std::string unset;
@@ -120,6 +123,19 @@ Rendition RenditionAt(const std::vector<std::string>& rows, int index, const std
   return rendition;
 }
 
+// Whether a captured row sets a foreground or background colour.
+bool SendsAColour(const std::string& row) {
+  for (std::size_t at = row.find("\x1b["); at != std::string::npos; at = row.find("\x1b[", at + 1)) {
+    std::istringstream params(row.substr(at + 2, row.find('m', at) - at - 2));
+    for (std::string param; std::getline(params, param, ';');) {
+      const int number = param.empty() ? 0 : std::stoi(param);
+      if ((number >= 30 && number <= 37) || (number >= 40 && number <= 47) || (number >= 90 && number <= 97))
+        return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(DemoInTerminal, TheScreenReadBackIsTheScreenDrawn) {
   // The same program headless with no keys prints the screen it starts with.
   const DemoResult headless = RunDemo(tree, {{"MORVA_KEYS", ""}});
@@ -193,23 +209,45 @@ TEST_F(DemoInTerminal, ANormalEndLeavesTheScreenAndGivesTheTerminalBack) {
   EXPECT_EQ(rows[24], "EXIT=0");  // the shell goes on below the cursor's row
 }
 
-TEST_F(DemoInTerminal, SigtermGivesTheTerminalBackAndLeavesTheScreen) {
-  TmuxPane pane(Command());
+TEST_F(DemoInTerminal, ADeadlySignalGivesTheTerminalBackAndLeavesTheScreen) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(signal));
+    tree.Write("after", "");
+    std::filesystem::remove(tree.Path("after"));
+    TmuxPane pane(Command());
+    Start(pane);
+    pane.SendKeys("a");
+    ASSERT_TRUE(WaitForKeysEnding(pane, "97"));
+    const pid_t program = ProgramPid(pane);
+    ASSERT_GT(program, 0);
+    kill(program, signal);
+    const std::string exit = "EXIT=" + std::to_string(128 + signal);
+    ASSERT_TRUE(pane.WaitForText(exit)) << Screen(pane);
+    ASSERT_TRUE(pane.WaitFor([&](const auto&) { return tree.Exists("after"); }));
+    ExpectModesGivenBack();
+    const auto rows = pane.Rows();
+    EXPECT_EQ(rows[0], " Screen test: code page 437, attributes, keys");
+    EXPECT_EQ(rows[19], " Last key: 97");
+    // The shell goes on below the cursor's row, 20, some shells first
+    // saying why the program ended.
+    EXPECT_TRUE(rows[20] == exit || rows[20].find("EXIT=") == std::string::npos) << rows[20];
+    EXPECT_EQ(rows[20].find("Keys:"), std::string::npos) << rows[20];
+  }
+}
+
+TEST_F(DemoInTerminal, WithoutColoursOrUtf8TheScreenIsMonochromeAscii) {
+  TmuxPane pane(Command("NO_COLOR=1 LANG=C LC_ALL=C"));
   Start(pane);
-  pane.SendKeys("a");
-  ASSERT_TRUE(WaitForKeysEnding(pane, "97"));
-  const pid_t program = ProgramPid(pane);
-  ASSERT_GT(program, 0);
-  kill(program, SIGTERM);
-  ASSERT_TRUE(pane.WaitForText("EXIT=143")) << Screen(pane);
-  ASSERT_TRUE(pane.WaitFor([&](const auto&) { return tree.Exists("after"); }));
-  ExpectModesGivenBack();
   const auto rows = pane.Rows();
-  EXPECT_EQ(rows[0], " Screen test: code page 437, attributes, keys");
-  EXPECT_EQ(rows[19], " Last key: 97");
-  // The shell goes on below the cursor's row, 20, some shells first saying
-  // why the program ended.
-  EXPECT_TRUE(rows[20] == "EXIT=143" || rows[20] == "Terminated") << rows[20];
+  EXPECT_EQ(rows[13], " |+-++=+# [^v><]");
+  EXPECT_EQ(rows[15], " +----------+");
+  const auto coloured = pane.Rows(true);
+  // In mode 7 a light-grey background is reverse video, and no colour is
+  // sent at all.
+  EXPECT_NE(coloured[11].find("\x1b[7m 70 "), std::string::npos) << coloured[11];
+  for (const auto& row : coloured) EXPECT_FALSE(SendsAColour(row)) << row;
+  pane.SendKeys("q");
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
 }
 
 TEST_F(DemoInTerminal, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
