@@ -4,8 +4,6 @@
 
 #include <memory>
 
-#include "platform/key_source.h"
-
 namespace crt {
 
 class ScreenBackend {

@@ -71,7 +71,9 @@ void GiveTerminalBack() {
     for (const char* tail = ";1H\r\n\x1b[K"; *tail; ++tail) bytes[length++] = *tail;
     WriteAll(fd, bytes, length);
   }
-  tcsetattr(fd, TCSADRAIN, &savedModes);
+  // Keys typed but never read are dropped, so that the shell does not take
+  // them for commands.
+  tcsetattr(fd, TCSAFLUSH, &savedModes);
 }
 
 void ResetToDefault(int signal) {
