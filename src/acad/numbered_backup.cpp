@@ -10,7 +10,8 @@
 // layer cuts the name the same way when it tests for one and when it renames.
 // The LSP files share their step codes; MORVA.LSP is never created when it
 // is missing, so its codes for a new file are those of ACAD.LSP.
-const BackedUpFile kAcadPgpFile{"ACAD.PGP", "ACAD_PGP.OLD", "ACAD_PGP.", {1, 2, 5, 6, 7, 8, 9, 19, 20}};
+const BackedUpFile kAcadPgpFile{"ACAD.PGP", "ACAD_PGP.OLD", "ACAD_PGP.",
+                                {1, 2, 5, 6, 7, 8, 9, 19, 20}};
 const BackedUpFile kAcadLspFile{"ACAD.LSP", "ACAD_LSP.OLD", "ACAD_LSP.",
                                 {3, 4, 22, 23, 24, 25, 26, 38, 39}};
 const BackedUpFile kMorvaLspFile{"MORVA.LSP", "MORVALSP.OLD", "MORVA_LSP.",

@@ -57,8 +57,10 @@ std::string SlashPath(const std::string& directory) {
 }
 
 void ReadLispSettingLine(const std::string& line, EditorSettingsRecord& settings) {
-  if (Contains(line, "(SETQ MORVAP ")) settings.TextPitch = NumberAfterSymbol(line, "MORVAP");
-  else if (Contains(line, "(SETQ MORVAT ")) settings.TableTolerance = NumberAfterSymbol(line, "MORVAT");
+  if (Contains(line, "(SETQ MORVAP "))
+    settings.TextPitch = NumberAfterSymbol(line, "MORVAP");
+  else if (Contains(line, "(SETQ MORVAT "))
+    settings.TableTolerance = NumberAfterSymbol(line, "MORVAT");
   else if (Contains(line, "(SETQ MORVAM T")) settings.MemoryManagement = false;
   else if (Contains(line, "(SETQ MORVAM NIL")) settings.MemoryManagement = true;
   else if (Contains(line, "(SETQ MORVAS T")) settings.InsertPointSort = false;

@@ -293,7 +293,8 @@ void AskBatchFile() {
            " programs which must be executed before and/or after programs run through",
            " AutoCAD's shell.  MORVA can be set to run through the MORVA4.BAT batch file,",
            " which you can edit to add additional commands.  Use only if necessary."});
-  EditorSettings.UseBatchFile = AskYesDefaultNo("Run MORVA through the MORVA4.BAT batch file? ", row);
+  EditorSettings.UseBatchFile =
+      AskYesDefaultNo("Run MORVA through the MORVA4.BAT batch file? ", row);
 }
 
 void AskComPortResets() {
@@ -310,7 +311,8 @@ void AskPlotterDriver() {
   const int row = ShowQuestion(
       20, {" In order to properly perform its COM port reset, MORVA need to know if your",
            " AutoCAD plotter driver is set to \"None\"."});
-  EditorSettings.PlotterNone = AskYesDefaultNo("Is AutoCAD's plotter driver set to \"None\"? ", row);
+  EditorSettings.PlotterNone =
+      AskYesDefaultNo("Is AutoCAD's plotter driver set to \"None\"? ", row);
 }
 
 }  // namespace

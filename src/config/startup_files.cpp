@@ -50,5 +50,6 @@ void WriteStartupFiles() {
 
   WriteNewTextFile(prefix + "MORVA.SCR", StartupScriptLines(EditorSettings.PlotterNone));
   // The user may have added commands to an existing batch file.
-  if (!FileExists(prefix + "MORVA4.BAT")) WriteNewTextFile(prefix + "MORVA4.BAT", BatchFileLines(directory));
+  if (!FileExists(prefix + "MORVA4.BAT"))
+    WriteNewTextFile(prefix + "MORVA4.BAT", BatchFileLines(directory));
 }
