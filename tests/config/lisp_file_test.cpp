@@ -148,4 +148,21 @@ TEST(WriteStartupFiles, AFullDiskKeepsTheLispFile) {
   EXPECT_EQ(tree.Read("c/MORVA/MORVALSP.OLD"), big);
 }
 
+TEST(WriteStartupFiles, AFullDiskKeepsTheOldScript) {
+  ScratchTree tree;
+  tree.Write("c/MORVA/MORVA.LSP", ";x\r\n");
+  tree.Write("c/MORVA/MORVA.SCR", "old\r\n");
+  InstallerRun run{};
+  {
+    // MORVA.LSP fits; the 19 bytes of MORVA.SCR do not.
+    FileSizeLimit limit(10);
+    run = RunInInstaller(tree, "", [] { WriteStartupFiles(); });
+  }
+  EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(40));
+  EXPECT_EQ(FileNames(tree.Path("c/MORVA")),
+            (std::set<std::string>{"MORVA.LSP", "MORVALSP.OLD", "MORVA.SCR"}));
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.SCR"), "old\r\n");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), ";x\r\n");
+}
+
 }  // namespace
