@@ -34,6 +34,16 @@ void SendToTerminal(const std::string& bytes) {
   }
 }
 
+// Whether the cursor stands at the start of a row that holds only blanks:
+// the shell can then take that row without covering anything.
+bool CursorRowEmpty() {
+  const ScreenState& screen = Screen();
+  if (screen.cursorColumn != 1) return false;
+  for (const Cell& cell : screen.cells[screen.cursorRow - 1])
+    if (cell.ch != ' ' && cell.ch != 0) return false;
+  return true;
+}
+
 class TerminalBackend : public ScreenBackend {
  public:
   explicit TerminalBackend(const TerminalInfo& terminal) : writer_(terminal.colours, terminal.utf8) {
@@ -53,11 +63,11 @@ class TerminalBackend : public ScreenBackend {
                 std::to_string(rows_) + ").";
         tooSmallShown_ = true;
         writer_.Invalidate();
-        SetCursorRowShown(rows_);
+        SetCursorRowShown(rows_, false);
       }
     } else {
       writer_.Update(bytes);
-      SetCursorRowShown(Screen().cursorRow);
+      SetCursorRowShown(Screen().cursorRow, CursorRowEmpty());
     }
     SendToTerminal(bytes);
     lastShown_ = Clock::now();

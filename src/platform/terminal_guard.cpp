@@ -22,6 +22,7 @@ namespace {
 volatile sig_atomic_t terminalFd = -1;
 volatile sig_atomic_t drawingOnTerminal = 0;
 volatile sig_atomic_t cursorRowShown = 1;
+volatile sig_atomic_t cursorRowEmpty = 0;
 volatile sig_atomic_t redrawRequested = 0;
 struct termios savedModes;
 struct termios rawModes;
@@ -49,10 +50,11 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// Normal colours, the terminal's own cursor shape, the cursor shown, and a
-// new line below the program's cursor row, as the DOS prompt would start,
-// emptied so that what the shell writes there is not mixed with the
-// program's text; then the saved modes.
+// Normal colours, the terminal's own cursor shape, the cursor shown, and the
+// shell's line: below the program's cursor row, as the DOS prompt would
+// start, or on that row when the program left it empty with the cursor at its
+// start; emptied so that what the shell writes there is not mixed with the
+// program's text. Then the saved modes.
 void GiveTerminalBack() {
   const int fd = terminalFd;
   if (fd < 0) return;
@@ -68,7 +70,8 @@ void GiveTerminalBack() {
       row /= 10;
     } while (row > 0);
     while (count > 0) bytes[length++] = digits[--count];
-    for (const char* tail = ";1H\r\n\x1b[K"; *tail; ++tail) bytes[length++] = *tail;
+    const char* tail = cursorRowEmpty ? ";1H\x1b[K" : ";1H\r\n\x1b[K";
+    for (; *tail; ++tail) bytes[length++] = *tail;
     WriteAll(fd, bytes, length);
   }
   // Keys typed but never read are dropped, so that the shell does not take
@@ -170,6 +173,7 @@ void OpenTerminal(bool drawing) {
   terminalFd = fd;
   drawingOnTerminal = drawing ? 1 : 0;
   cursorRowShown = 1;
+  cursorRowEmpty = 0;
   redrawRequested = 0;
   int slot = 0;
   for (int signal : kDeadlySignals) {
@@ -201,7 +205,10 @@ void CloseTerminal() {
 
 int TerminalFd() { return terminalFd; }
 
-void SetCursorRowShown(int row) { cursorRowShown = row; }
+void SetCursorRowShown(int row, bool rowEmpty) {
+  cursorRowShown = row;
+  cursorRowEmpty = rowEmpty;
+}
 
 bool TakeRedrawRequest() {
   if (!redrawRequested) return false;

@@ -132,11 +132,9 @@ TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
   EXPECT_EQ(rows[1], " MORVA Directory: A:\\");
   EXPECT_EQ(rows[2].substr(0, 28), " AutoLISP use : R10+Ext/386 ");
   EXPECT_EQ(rows[12].substr(0, 28), " Mouse        : Enabled     ");
-  // The shell takes over below the summary, where the program left its
-  // cursor (row 14), at most after the new line that a DOS prompt would
-  // also start.
-  const std::string message = "The sample world is in " + world + ":";
-  EXPECT_TRUE(rows[13] == message || (rows[13].empty() && rows[14] == message)) << tmux.Screen();
+  // The shell takes over on row 14, where the program left its cursor at the
+  // start of an empty row below the summary.
+  EXPECT_EQ(rows[13], "The sample world is in " + world + ":") << tmux.Screen();
 
   tmux.SendLine("stty -g >" + Quoted(tree.Path("modes-after").string()));
   ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return tree.Exists("modes-after"); }));
