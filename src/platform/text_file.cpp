@@ -102,7 +102,10 @@ struct TextFile::State {
     if (unwritten.empty()) return;
     std::size_t written = 0;
     if (const int error = detail::WriteAll(OutputFd(), unwritten.data(), unwritten.size(), written)) {
-      damaged = true;
+      // A file that missed a write must not take its name. A printer has no
+      // name to protect: every later write tries again and reports its own
+      // failure, so that a caller who let one failure pass still sees the next.
+      if (!device) damaged = true;
       SetIoError(error);
     }
     unwritten.clear();

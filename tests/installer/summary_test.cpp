@@ -233,4 +233,15 @@ TEST(CompleteRun, PrinterThatCannotBeOpened) {
   EXPECT_EQ(crt::WhereY(), 1);
 }
 
+TEST(CompleteRun, PrinterThatFailsAWriteOfTheRecord) {
+  // Every write to /dev/full fails: the failures of the heading lines are let
+  // pass, the first screen row's is not.
+  InstallerRun run;
+  run.tree.SetEnv("MORVA_LPT1", "/dev/full");
+  EXPECT_EQ(Complete(run, "y<Enter>", [] {}), 0);
+  EXPECT_EQ(InstallerRun::Row(1), " Aborted, printer error.");
+  EXPECT_EQ(crt::WhereX(), 1);
+  EXPECT_EQ(crt::WhereY(), 1);
+}
+
 }  // namespace
