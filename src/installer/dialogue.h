@@ -32,6 +32,10 @@ void ResetDialogue();
 // files and throws ProgramExit with exit code 0.
 [[noreturn]] void QuitInstaller(int row);
 
+// Makes the start drive current and SourceDir its directory again, ignoring
+// any error, a pending one included.
+void ReturnToSourceDir();
+
 // The way every abort ends: clears the screen in StartAttr, writes the lines
 // one per row from row 1 and quits with the cursor on the row of the last.
 [[noreturn]] void AbortInstaller(const std::vector<std::string>& lines);

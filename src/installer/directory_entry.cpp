@@ -8,7 +8,6 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "installer/dialogue.h"
-#include "installer/run_state.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
 #include "platform/screen.h"
@@ -35,12 +34,6 @@ void ClearMessageRow() {
 int DriveOf(const std::string& directory) {
   if (directory.size() >= 2 && directory[1] == ':') return UpperChar(directory[0]) - 'A' + 1;
   return 0;
-}
-
-void ReturnToSourceDir() {
-  dos::SelectDrive(RunState.StartDrive);
-  dos::ChangeDirectory(RunState.SourceDir);
-  dos::IoResult();
 }
 
 }  // namespace

@@ -33,16 +33,22 @@ void ResetDialogue() {
   DiscardSharedFiles();
 }
 
+void ReturnToSourceDir() {
+  // A failed file step that nobody examined yet (a break in the middle of a
+  // stage) would make the change of directory do nothing; it can no longer be
+  // reported, so it is dropped first, and so is a failure of the change.
+  dos::IoResult();
+  dos::SelectDrive(RunState.StartDrive);
+  dos::ChangeDirectory(RunState.SourceDir);
+  dos::IoResult();
+}
+
 void QuitInstaller(int row) {
   crt::RestoreCursor(RunState.SavedCursor);
   crt::GotoXY(1, row);
   crt::SetTextAttr(RunState.StartAttr);
   DiscardSharedFiles();
-  // The user is left where the installer was started; a failure here cannot
-  // be reported any more and is dropped with the pending result.
-  dos::SelectDrive(RunState.StartDrive);
-  dos::ChangeDirectory(RunState.SourceDir);
-  dos::IoResult();
+  ReturnToSourceDir();
   crt::NormalCursor();
   throw ProgramExit{0, ""};
 }

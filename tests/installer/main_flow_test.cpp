@@ -114,6 +114,41 @@ TEST(MainFlow, CtrlCEndsTheRun) {
   }
 }
 
+TEST(MainFlow, CtrlCPutsBackTheStartDriveAndDirectory) {
+  // The question that MORVA.LSP is missing is asked while C:\MORVA is current.
+  InstallerRun run;
+  run.tree.Dir("c/MORVA");
+  EXPECT_EQ(run.Run("c<Enter><Enter>C:\\MORVA<Enter><?MORVA.LSP not found><Ctrl-C>", RunInstaller),
+            0);
+  EXPECT_EQ(InstallerRun::Row(2), "MORVA installation aborted.");
+  EXPECT_EQ(dos::CurrentDrive(), 0);
+  std::string current;
+  EXPECT_TRUE(dos::GetCurrentDirectory(0, current));
+  EXPECT_EQ(current, "A:\\");
+}
+
+TEST(MainFlow, QuitPutsBackTheStartDirectoryDespiteAFailedFileStep) {
+  // A break while a failed file step has not been examined yet must still
+  // leave the user where the installer was started.
+  InstallerRun run;
+  run.tree.Dir("a/SUB");
+  run.tree.Dir("c/WORK");
+  EXPECT_EQ(run.Run("<Ctrl-C>", [] {
+    StartInstaller();
+    dos::ChangeDirectory("A:\\SUB");
+    dos::ChangeDirectory("C:\\WORK");
+    InText.Assign("C:\\MISSING.TXT");
+    InText.Reset();
+    char character;
+    ReadKeyCode(character);
+  }), 0);
+  EXPECT_EQ(InstallerRun::Row(1), "^C");
+  EXPECT_EQ(dos::CurrentDrive(), 0);
+  std::string current;
+  EXPECT_TRUE(dos::GetCurrentDirectory(0, current));
+  EXPECT_EQ(current, "A:\\");
+}
+
 TEST(MainFlow, MissingDistributionFileStopsTheInstallation) {
   for (const std::string& missing : kRequiredFiles) {
     SCOPED_TRACE(missing);
@@ -232,6 +267,24 @@ TEST(MainFlow, FinalScreenAfterConfiguration) {
   for (int row = 14; row <= 25; ++row) EXPECT_EQ(InstallerRun::Row(row), "");
   EXPECT_EQ(crt::WhereX(), 1);
   EXPECT_EQ(crt::WhereY(), 14);
+}
+
+TEST(MainFlow, InstallationIntoANewDirectoryRunsToItsFinalScreen) {
+  // Without a MORVA.LSP in the new directory only MORVA.CFG is written, and
+  // the run goes on to its end.
+  InstallerRun run;
+  run.WriteDistribution("a");
+  std::string keys = "<Enter><Enter>C:\\NEW<Enter>c<Enter>";
+  for (int i = 0; i < 60; ++i) keys += "<Enter>";
+  EXPECT_EQ(run.Run(keys, RunInstaller), 0);
+  EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 installation completed 03/14/92.");
+  EXPECT_EQ(InstallerRun::Row(2), " MORVA Directory: C:\\NEW");
+  EXPECT_EQ(crt::ReadChars(28, 3, 1), " AutoLISP use : R10+Ext/386 ");
+  EXPECT_EQ(crt::WhereY(), 14);
+  EXPECT_EQ(run.tree.Read("c/NEW/MORVA.CFG"), "/E78\r\n/PLPT1\r\n");
+  for (const char* absent : {"c/NEW/MORVA.LSP", "c/NEW/MORVA.SCR", "c/NEW/MORVA4.BAT"}) {
+    EXPECT_FALSE(run.tree.Exists(absent)) << absent;
+  }
 }
 
 }  // namespace
