@@ -1,11 +1,14 @@
 // Printer devices over host files, device nodes and FIFOs.
 #include "platform/printer_device.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/dos_names.h"
 #include "platform/dos_state.h"
 #include "platform/host_directory.h"
+#include "platform/host_file.h"
 
 namespace dos::detail {
 
@@ -34,6 +37,27 @@ std::string PrinterHostPath(const std::string& device) {
     port = "LPT1";
   }
   return JoinHost(State().startHostDir, port + ".PRN");
+}
+
+int WriteToDevice(int fd, const char* data, std::size_t count) {
+  // A FIFO whose spooler has gone raises SIGPIPE, which would end the
+  // program. The signal is held back during the write, and one that the
+  // write raised is taken, so that the write reports a failure instead.
+  sigset_t pipeSignal, previousMask, pendingBefore;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigpending(&pendingBefore);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
+  std::size_t written = 0;
+  const int error = WriteAll(fd, data, count, written);
+  sigset_t pendingAfter;
+  sigpending(&pendingAfter);
+  if (sigismember(&pendingAfter, SIGPIPE) && !sigismember(&pendingBefore, SIGPIPE)) {
+    const struct timespec noWait {};
+    sigtimedwait(&pipeSignal, nullptr, &noWait);
+  }
+  pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+  return error;
 }
 
 }  // namespace dos::detail

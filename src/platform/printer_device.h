@@ -2,6 +2,7 @@
 // COM1 to COM4) and the host paths that stand for them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace dos::detail {
@@ -14,5 +15,9 @@ bool IsPrinterDevice(const std::string& dosPath, std::string& device);
 // The host path for a device: MORVA_<device> (PRN falls back to MORVA_LPT1),
 // else "<device>.PRN" in the host start directory (PRN is LPT1).
 std::string PrinterHostPath(const std::string& device);
+
+// Writes all bytes to an open device. Gives 0, or 101 when the device takes
+// them not all, a pipe whose reader has gone included: that ends no program.
+int WriteToDevice(int fd, const char* data, std::size_t count);
 
 }  // namespace dos::detail

@@ -96,12 +96,12 @@ struct TextFile::State {
     return true;
   }
 
-  int OutputFd() const { return device ? fd : replacement.fd; }
-
   void WriteUnwritten() {
     if (unwritten.empty()) return;
     std::size_t written = 0;
-    if (const int error = detail::WriteAll(OutputFd(), unwritten.data(), unwritten.size(), written)) {
+    const int error = device ? detail::WriteToDevice(fd, unwritten.data(), unwritten.size())
+                             : detail::WriteAll(replacement.fd, unwritten.data(), unwritten.size(), written);
+    if (error) {
       // A file that missed a write must not take its name. A printer has no
       // name to protect: every later write tries again and reports its own
       // failure, so that a caller who let one failure pass still sees the next.

@@ -2,8 +2,12 @@
 // I/O result, and replacing a file without ever losing it.
 #include "platform/text_file.h"
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "dos_fixture.h"
 
@@ -273,6 +277,28 @@ TEST_F(TextFileTest, AFullPrinterReportsAWriteErrorAtTheLine) {
   EXPECT_EQ(IoResult(), dos::kDiskWriteError);
   file.Close();
   IoResult();
+}
+
+// A spooler that reads the printer FIFO and goes away must give the program a
+// write error, not end it with a broken pipe.
+TEST_F(TextFileTest, APrinterFifoWithoutItsReaderReportsAWriteError) {
+  const fs::path fifo = tree.Path("printer.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  tree.SetEnv("MORVA_LPT1", fifo.string());
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  TextFile file;
+  file.Assign("LPT1");
+  file.Rewrite();
+  ASSERT_EQ(IoResult(), 0);
+  close(reader);
+  file.WriteLn("row");
+  EXPECT_EQ(IoResult(), dos::kDiskWriteError);
+  file.Close();
+  IoResult();
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
 }
 
 // A full disk while a file is replaced leaves the previous file as it was.
