@@ -138,10 +138,11 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   std::string tempPath = JoinHost(target.hostDir, ".morva-XXXXXX");
   const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
   if (fd < 0) return DosErrorOf(errno, kAccessDenied);
-  // A new file gets the permissions any new file gets; when root replaces a
+  // A new file gets the permissions any new file gets; a replaced file keeps
+  // its own, so that a private file stays private. When root replaces a
   // user's file, the file stays the user's where the file system allows it
   // (a file kept by root is still better than no file).
-  fchmod(fd, State().newFileMode);
+  fchmod(fd, target.exists ? target.info.st_mode & 0777 : State().newFileMode);
   if (target.exists && geteuid() == 0) {
     const int ignored = fchown(fd, target.info.st_uid, target.info.st_gid);
     (void)ignored;

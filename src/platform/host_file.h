@@ -32,7 +32,7 @@ struct Replacement {
 
 // Checks that the file may be created (its directory exists; an existing
 // file of that name is neither a directory nor read-only) and opens the
-// temporary file.
+// temporary file, with the permissions of the file it is to replace.
 int BeginReplacement(const std::string& dosPath, Replacement& replacement);
 // Flushes the temporary file to the disk, closes it and gives it the final
 // name. On failure the temporary file is removed and the old file, if any,

@@ -154,6 +154,21 @@ TEST_F(TextFileTest, RewriteReplacesTheFileOnlyAtClose) {
   EXPECT_EQ(HostEntries("c"), 1);
 }
 
+// A user's private file must not become readable by others when it is
+// rewritten.
+TEST_F(TextFileTest, RewriteKeepsTheReplacedFilesPermissions) {
+  for (const mode_t mode : {0600, 0640, 0664}) {
+    const fs::path path = tree.Write("c/ACAD.LSP", "old\r\n");
+    chmod(path.c_str(), mode);
+    WriteFile("C:\\ACAD.LSP", {"new"});
+    EXPECT_EQ(IoResult(), 0);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode) << std::oct << mode;
+    EXPECT_EQ(tree.Read("c/ACAD.LSP"), "new\r\n");
+  }
+}
+
 TEST_F(TextFileTest, DiscardAndDestructionLeaveTheOldFile) {
   tree.Write("c/MORVA.CFG", "/E72\r\n");
   {
