@@ -3,6 +3,7 @@
 #include "dos_fixture.h"
 #include "platform/drives.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -47,6 +48,22 @@ TEST_F(DriveMapTest, MalformedVariablesNameTheVariableAndTheEntry) {
       EXPECT_NE(message.find(c2.mustName), std::string::npos) << message;
     }
   }
+}
+
+TEST_F(DriveMapTest, AMalformedDriveMapStopsAProgramBeforeItsScreen) {
+  tree.SetEnv("MORVA_SCREEN", "headless");
+  tree.SetEnv("MORVA_KEYS", "");
+  tree.SetEnv("MORVA_DRIVES", "C=" + Drive("c") + ";D");
+  bool ran = false;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = RunProgram("morvacfg", "/usr/bin/morvacfg", [&] { ran = true; });
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 2);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "morvacfg: MORVA_DRIVES: no \"=\" in \"D\"\n");
 }
 
 TEST_F(DriveMapTest, WithoutDrivesTheStartDirectoryIsDriveC) {
