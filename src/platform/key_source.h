@@ -22,6 +22,9 @@ class KeySource {
   virtual PcKey TakeKey() = 0;
   // Lets a moment pass while a program polls for keys.
   virtual void IdleWait() {}
+  // The program has ended. A script serves the screen checks that follow
+  // the last key read, against the final screen; it may end the program.
+  virtual void ServeFinalChecks() {}
 };
 
 // Opens the files of a run's key calls: logPath (MORVA_SCREEN_LOG) and
@@ -34,6 +37,9 @@ void SetKeySource(std::unique_ptr<KeySource> source, std::function<void()> showS
                   std::function<void()> keyTaken);
 // Ends the run's key calls and closes the log and the recording.
 void StopKeyboard();
+// Serves the key source's checks of the final screen (see KeySource); throws
+// ProgramExit when one fails.
+void ServeFinalChecks();
 
 // The keys of a parsed script (see key_script.h).
 std::unique_ptr<KeySource> MakeScriptKeySource(const std::string& script);

@@ -64,6 +64,10 @@ void StopKeyboard() {
   keyboard.recording.Close();
 }
 
+void ServeFinalChecks() {
+  if (keyboard.source) keyboard.source->ServeFinalChecks();
+}
+
 bool KeyPressed() {
   if (keyboard.pendingScan) return true;
   return keyboard.source && keyboard.source->KeyReady();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos_start.h"
+#include "platform/key_source.h"
 #include "platform/screen_start.h"
 
 namespace {
@@ -74,6 +75,11 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     RunExitActions();
     crt::StopScreen();
     throw;
+  }
+  try {
+    crt::ServeFinalChecks();
+  } catch (const ProgramExit& failedCheck) {
+    exit = failedCheck;
   }
   RunExitActions();
   crt::StopScreen();

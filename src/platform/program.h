@@ -20,5 +20,7 @@ void AtProgramExit(std::function<void()> action);
 // Starts the DOS layer and the screen, runs body, and ends as described
 // above. A start-up error (dos::StartError, crt::StartError) is printed as
 // "<name>: <message>" on standard error with exit code 2, before the screen
-// starts. Returns the exit code: 0 when body returns.
+// starts. The screen checks that a key script has after the last key read
+// are served on the final screen; a failed one ends with exit code 4.
+// Returns the exit code: 0 when body returns.
 int RunProgram(const char* name, const char* argv0, const std::function<void()>& body);

@@ -26,13 +26,17 @@ class ScriptKeySource : public KeySource {
 
   void BeginWait() override {
     if (ready_) return;
-    while (next_ < steps_.size() && steps_[next_].isCheck) {
-      const std::string& expected = steps_[next_].checkText;
-      if (!ScreenShows(expected)) throw ProgramExit{4, "key script expected: " + AsUtf8(expected)};
-      ++next_;
-    }
+    ServeChecks();
     if (next_ == steps_.size()) throw ProgramExit{3, "key script ended"};
     ready_ = steps_[next_++].key;
+  }
+
+  // A check written after the last key is the script's word on how the run
+  // ends; without this it would never be tested and a run that went wrong
+  // would pass. Checks after keys the program never read are not served:
+  // the run ended before it reached them.
+  void ServeFinalChecks() override {
+    if (!ready_) ServeChecks();
   }
 
   bool KeyReady() override { return ready_.has_value(); }
@@ -45,6 +49,20 @@ class ScriptKeySource : public KeySource {
   }
 
  private:
+  // Serves the checks that stand next. A failed check spends the script, so
+  // that nothing is served after the program has been ended by it.
+  void ServeChecks() {
+    while (next_ < steps_.size() && steps_[next_].isCheck) {
+      const std::string& expected = steps_[next_].checkText;
+      if (!ScreenShows(expected)) {
+        const std::string message = "key script expected: " + AsUtf8(expected);
+        next_ = steps_.size();
+        throw ProgramExit{4, message};
+      }
+      ++next_;
+    }
+  }
+
   std::vector<ScriptStep> steps_;
   std::size_t next_ = 0;
   std::optional<PcKey> ready_;

@@ -197,6 +197,33 @@ TEST_F(Program, ASecondRunStartsFromAFreshScreen) {
   EXPECT_EQ(err, "");
 }
 
+TEST_F(Program, ChecksAfterTheLastKeyReadAreServedOnTheFinalScreen) {
+  struct Case {
+    const char* script;
+    const char* finalText;
+    int code;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"a<?all done>", "all done", 0, ""},
+      {"a<?all done>", "not yet", 4, "key script expected: all done\n"},
+      {"a<?not yet><?all done>", "not yet", 4, "key script expected: all done\n"},
+      // The program ended before it read b: the check after it is not its.
+      {"ab<?all done>", "not yet", 0, ""},
+      // A check that failed at a key wait is not served a second time.
+      {"<?elsewhere>a", "not yet", 4, "key script expected: elsewhere\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out, err;
+    const int code = Run(c.script, [&] {
+      ReadKey();
+      WriteAt(2, 1, c.finalText, 0x07);
+    }, out, err);
+    EXPECT_EQ(code, c.code) << c.script << " / " << c.finalText;
+    EXPECT_EQ(err, c.err) << c.script << " / " << c.finalText;
+  }
+}
+
 TEST_F(Program, AStartErrorIsReportedBeforeTheScreenStarts) {
   std::string out, err;
   bool ran = false;
