@@ -174,7 +174,12 @@ std::vector<ScriptStep> ParseKeyScript(const std::string& script) {
     if (script[reader.Pos()] == '?') {
       reader.Advance(1);
       std::string text;
-      while (reader.Pos() < close) text += static_cast<char>(reader.NextChar());
+      // Line breaks are no part of a check either: a long check may be
+      // broken over lines in a script file like everything else.
+      while (reader.Pos() < close) {
+        if (reader.Peek() == '\r' || reader.Peek() == '\n') reader.Advance(1);
+        else text += static_cast<char>(reader.NextChar());
+      }
       reader.Advance(1);
       if (text.empty()) ScriptReader::Fail(line, column, "empty screen check <?>");
       steps.push_back(ScriptStep{true, {}, text});

@@ -56,6 +56,7 @@ TEST(KeyScript, ScreenChecks) {
             "{Installation or Configuration? [I/c]}c\r");
   EXPECT_EQ(Steps("<?a<b>"), "{a<b}");
   EXPECT_EQ(Steps("<?\xe2\x94\x80>"), "{\xc4}");
+  EXPECT_EQ(Steps("<?Do you want to search\r\n drives F and up?>"), "{Do you want to search drives F and up?}");
 }
 
 TEST(KeyScript, FaultsAreRejectedWithTheirPlace) {
