@@ -93,6 +93,5 @@ bool FindOnPath(const std::string& name, std::string& foundName) {
       return true;
     }
   }
-  foundName = name;
   return false;
 }

@@ -59,7 +59,6 @@ std::string ShortPathName(const std::string& path) {
   // Doubled backslashes go, scanning from the end; a pair at the very start
   // (a network name) and one right after a drive colon stay.
   for (std::size_t i = s.size(); i >= 3; --i) {
-    if (i > s.size()) continue;
     if (s[i - 1] == '\\' && s[i - 2] == '\\' && s[i - 3] != ':') s.erase(i - 1, 1);
   }
   std::string result;

@@ -18,13 +18,16 @@ constexpr std::array<std::uint8_t, 38> CaseMapTable = {
     0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,              // A0-A5
 };
 
-// The upper-case map in force for the codes 128 to 255.
-std::array<std::uint8_t, 128> UpperHigh = [] {
+// The codes 128 to 255 upper-cased by CaseMapTable; codes above A5 hex stay.
+std::array<std::uint8_t, 128> BuiltInUpperMap() {
   std::array<std::uint8_t, 128> map{};
   for (int code = 128; code < 256; ++code)
     map[code - 128] = code <= 0xA5 ? CaseMapTable[code - 128] : static_cast<std::uint8_t>(code);
   return map;
-}();
+}
+
+// The upper-case map in force for the codes 128 to 255.
+std::array<std::uint8_t, 128> UpperHigh = BuiltInUpperMap();
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
@@ -75,8 +78,7 @@ std::string UpperString(const std::string& s) {
 }
 
 void SetUpCaseMapping() {
-  for (int code = 128; code < 256; ++code)
-    UpperHigh[code - 128] = code <= 0xA5 ? CaseMapTable[code - 128] : static_cast<std::uint8_t>(code);
+  UpperHigh = BuiltInUpperMap();
   const dos::Version version = dos::DosVersion();
   std::array<std::uint8_t, 128> countryMap{};
   if (version.major >= 3 && dos::CountryCaseMap(countryMap)) UpperHigh = countryMap;
