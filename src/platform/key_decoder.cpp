@@ -138,6 +138,9 @@ DecodedKey DecodeEscape(std::string_view bytes, bool moreMayFollow) {
       return {2, AltKey('O')};
     }
     if (auto key = Ss3Key(bytes[pos])) return {pos + 1, key};
+    // A capital letter, or modifiers, end a sequence of a key the PC has
+    // not (the keypad's 5 sends ESC O E): it is dropped, not typed.
+    if (pos > 2 || (bytes[pos] >= 'A' && bytes[pos] <= 'Z')) return {pos + 1, std::nullopt};
     // Alt-O typed before another key.
     return {2, AltKey('O')};
   }

@@ -54,6 +54,7 @@ TEST(KeyDecoder, EachTerminalFamilysSequencesGiveThePcScanCodes) {
       {"text in UTF-8 as code page 437", "a\xc3\xa9\xe2\x94\x80", "a\x82\xc4"},
       {"characters without a PC key are dropped", "\xe2\x82\xac\x1c" "b", "b"},
       {"unknown sequences are dropped", "\x1b[99~\x1b[?1;2cq", "q"},
+      {"unknown application-mode keys are dropped", "\x1bOE\x1bO5Xq", "q"},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.keys) << c.terminal;
 }
