@@ -136,6 +136,11 @@ TEST(AskSettings, EnterEverywhereKeepsTheSettingsButTheListedOnes) {
 }
 
 TEST(AskSettings, SpeedQuestionRefusesAnEmptyField) {
+  // The field starts empty: no speed was ever chosen.
+  ScratchTree stopped;
+  ASSERT_EQ(Ask(stopped, Enters(3), true, [](auto&) {}).exitCode, 3);
+  EXPECT_EQ(InstallerRun::Row(9), " Enter \"1\" for Slow, \"2\" for Medium, or \"3\" for Fast:");
+
   const std::string keys = Enters(3) + "<Enter><? Please enter value within range.>3<Enter>" +
                            Enters(18);
   ScratchTree tree;
@@ -164,6 +169,10 @@ TEST(AskSettings, NoOverrideSkipsTheSpeedQuestions) {
 TEST(AskSettings, ZeroTextPitchIsNotOffered) {
   // A machine that is not capable, without regular AutoLISP: 15 answers
   // before the text pitch question.
+  ScratchTree stopped;
+  ASSERT_EQ(Ask(stopped, Enters(15), false, [](auto& s) { s.TextPitch = 0; }).exitCode, 3);
+  EXPECT_EQ(InstallerRun::Row(8), " Text pitch factor:");
+
   const std::string keys = Enters(15) +
                            "<Enter><? Please enter value within range.>1.25<Enter>" + Enters(4);
   ScratchTree tree;
