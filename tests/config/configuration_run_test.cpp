@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <sstream>
 
 #include "installer_harness.h"
@@ -12,12 +11,6 @@
 namespace {
 
 const fs::path kExamples = fs::path(MORVA_SOURCE_DIR) / "examples";
-
-std::set<std::string> FileNames(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
 
 std::vector<std::string> SplitDosLines(const std::string& text) {
   std::vector<std::string> lines;

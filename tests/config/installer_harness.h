@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "config/editor_settings.h"
@@ -72,6 +73,13 @@ inline InstallerRun RunWholeInstaller(ScratchTree& tree, const std::string& keys
   InstallerRun run{code, testing::internal::GetCapturedStdout()};
   fs::current_path(previous);
   return run;
+}
+
+// The names of the entries of a host directory.
+inline std::set<std::string> FileNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
 }
 
 // The file-error abort's message for a step code.

@@ -2,19 +2,12 @@
 // drive.
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include "config/lisp_settings.h"
 #include "config/startup_files.h"
 #include "installer_harness.h"
 
 namespace {
-
-std::set<std::string> FileNames(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
 
 const std::string kLongLine = "(DEFUN C:LONG () (PRINC \"" + std::string(300, 'z') + "\"))";
 

@@ -1,7 +1,6 @@
 // Numbered backups and the backup-and-rewrite step, on a scratch drive.
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include "acad/numbered_backup.h"
 #include "common/paths.h"
@@ -12,12 +11,6 @@ namespace {
 std::string Numbered(const std::string& stem, int number) {
   std::string digits = std::to_string(number);
   return stem + std::string(3 - digits.size(), '0') + digits;
-}
-
-std::set<std::string> FileNames(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
 }
 
 // What a caller does: number the old backup, back the file up and write its

@@ -1,19 +1,12 @@
 // Reading and writing MORVA.CFG on a scratch drive.
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include "config/questionnaire.h"
 #include "config/switch_file.h"
 #include "installer_harness.h"
 
 namespace {
-
-std::set<std::string> FileNames(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
 
 // Every question of a machine that is not capable, answered by Enter.
 const std::string kEnterAtEveryQuestion =
