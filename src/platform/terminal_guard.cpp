@@ -105,6 +105,13 @@ void InstallHandler(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+// A signal that the program was started with ignored (nohup, a
+// background job of a shell without job control) stays ignored: it must
+// not end the program or stop it.
+void InstallUnlessIgnored(int signal, const struct sigaction& previous, void (*handler)(int)) {
+  if (previous.sa_handler != SIG_IGN) InstallHandler(signal, handler);
+}
+
 void OnStopSignal(int signal);
 
 void OnContinue(int) {
@@ -177,11 +184,11 @@ void OpenTerminal(bool drawing) {
   redrawRequested = 0;
   int slot = 0;
   for (int signal : kDeadlySignals) {
-    sigaction(signal, nullptr, &previousActions[slot++]);
-    InstallHandler(signal, OnDeadlySignal);
+    sigaction(signal, nullptr, &previousActions[slot]);
+    InstallUnlessIgnored(signal, previousActions[slot++], OnDeadlySignal);
   }
-  sigaction(SIGTSTP, nullptr, &previousActions[slot++]);
-  InstallHandler(SIGTSTP, OnStopSignal);
+  sigaction(SIGTSTP, nullptr, &previousActions[slot]);
+  InstallUnlessIgnored(SIGTSTP, previousActions[slot++], OnStopSignal);
   sigaction(SIGCONT, nullptr, &previousActions[slot++]);
   InstallHandler(SIGCONT, OnContinue);
   sigaction(SIGWINCH, nullptr, &previousActions[slot++]);

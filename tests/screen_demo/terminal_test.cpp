@@ -235,6 +235,20 @@ TEST_F(DemoInTerminal, ADeadlySignalGivesTheTerminalBackAndLeavesTheScreen) {
   }
 }
 
+TEST_F(DemoInTerminal, SignalsIgnoredAtTheStartStayIgnored) {
+  TmuxPane pane("trap '' HUP TERM TSTP; " + Command());
+  Start(pane);
+  const pid_t program = ProgramPid(pane);
+  ASSERT_GT(program, 0);
+  for (const int signal : {SIGHUP, SIGTERM, SIGTSTP}) kill(program, signal);
+  pane.SendKeys("a");
+  EXPECT_TRUE(WaitForKeysEnding(pane, "97")) << Screen(pane);
+  pane.SendKeys("q");
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitFor([&](const auto&) { return tree.Exists("after"); }));
+  ExpectModesGivenBack();
+}
+
 TEST_F(DemoInTerminal, WithoutColoursOrUtf8TheScreenIsMonochromeAscii) {
   TmuxPane pane(Command("NO_COLOR=1 LANG=C LC_ALL=C"));
   Start(pane);
