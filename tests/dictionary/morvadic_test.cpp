@@ -1,9 +1,11 @@
 // The morvadic tool run as a process on scratch directories.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "dictionary_files.h"
+#include "platform/directory_search.h"
 
 namespace {
 
@@ -16,9 +18,10 @@ struct ToolRun {
 class MorvadicTest : public DictionaryTest {
  protected:
   // Runs morvadic in the scratch tree's directory c with the given
-  // arguments (no shell quoting needed by the tests).
-  ToolRun Tool(const std::string& args) {
-    const std::string command = "cd '" + tree.Path("c").string() + "' && '" MORVA_BINARY_DIR
+  // arguments (no shell quoting needed by the tests), after the shell
+  // commands of setup.
+  ToolRun Tool(const std::string& args, const std::string& setup = "") {
+    const std::string command = setup + "cd '" + tree.Path("c").string() + "' && '" MORVA_BINARY_DIR
                                 "/tools/morvadic/morvadic' " + args + " >'" +
                                 tree.Path("out").string() + "' 2>'" + tree.Path("err").string() +
                                 "'";
@@ -87,6 +90,44 @@ TEST_F(MorvadicTest, RefusesWhatItCannotDoWithExitCode2) {
   }
   EXPECT_EQ(FileBytes("T.DIC"), dictionary);
   EXPECT_FALSE(tree.Exists("c/NEW.DIC"));
+}
+
+// A disk that fills up while words are added: the tool stops with exit code
+// 2 and leaves the user's file as it was, neither half rewritten nor half
+// made. A file size limit of 2048 bytes stands for the full disk.
+TEST_F(MorvadicTest, AFailedWriteLeavesTheFileAsItWas) {
+  ASSERT_EQ(Tool("new T.DIC").code, 0);
+  ASSERT_EQ(Tool("add T.DIC cat").code, 0);
+  const std::string before = FileBytes("T.DIC");
+  // CAR moves the T of CAT within the first section; the long words that
+  // follow need a second section, which cannot be written.
+  std::string words = "car";
+  for (char first = 'D'; first <= 'Z'; ++first)
+    words += " " + std::string(1, first) + "ABCDEFGHIJKLMNOPQRSTUVWXYZABC";
+  const std::string fullDisk = "trap '' XFSZ; ulimit -f 4; ";
+
+  const ToolRun add = Tool("add T.DIC " + words, fullDisk);
+  EXPECT_EQ(add.code, 2);
+  EXPECT_NE(add.err.find("T.DIC: write failed"), std::string::npos) << add.err;
+  EXPECT_TRUE(FileBytes("T.DIC") == before) << "T.DIC changed";
+
+  std::string list = words;
+  std::replace(list.begin(), list.end(), ' ', '\n');
+  tree.Write("c/words.txt", list);
+  EXPECT_EQ(Tool("new NEW.DIC words.txt", fullDisk).code, 2);
+  EXPECT_FALSE(tree.Exists("c/NEW.DIC"));
+}
+
+// The edited copy that replaces a file keeps the file's hidden mark.
+TEST_F(MorvadicTest, AnEditedFileKeepsItsHiddenMark) {
+  ASSERT_EQ(Tool("new T.DIC").code, 0);
+  if (dos::SetFileAttributes("C:\\T.DIC", dos::kHidden) != 0)
+    GTEST_SKIP() << "the file system keeps no DOS attributes";
+  ASSERT_EQ(Tool("add T.DIC cat").code, 0);
+  std::uint8_t attributes = 0;
+  ASSERT_EQ(dos::GetFileAttributes("C:\\T.DIC", attributes), 0);
+  EXPECT_EQ(attributes, dos::kHidden | dos::kArchive);
+  EXPECT_EQ(Tool("words T.DIC").out, "CAT\n");
 }
 
 // The sample distribution's dictionary is what morvadic makes of the sample

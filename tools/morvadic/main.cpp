@@ -1,5 +1,9 @@
 // morvadic: makes, extends, lists, checks and closes MORVA.DIC dictionaries
 // on the host, through the same store and DOS layer that the installer uses.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +14,7 @@
 
 #include "common/text.h"
 #include "dictionary/dictionary_store.h"
+#include "platform/byte_file.h"
 #include "platform/directory_search.h"
 #include "platform/dos_names.h"
 #include "platform/dos_start.h"
@@ -41,6 +46,7 @@ struct DictionaryFile {
   std::string hostPath;  // as the user gave it, for messages
   std::string dosPath;
   bool exists;
+  std::uint8_t attributes;  // the DOS attributes of an existing file
 };
 
 DictionaryFile MapDictionaryFile(const std::string& hostPath) {
@@ -63,7 +69,8 @@ DictionaryFile MapDictionaryFile(const std::string& hostPath) {
   // there.
   const std::string dosPath = "C:\\" + name;
   std::uint8_t attributes = 0;
-  return {hostPath, dosPath, dos::GetFileAttributes(dosPath, attributes) == 0};
+  const bool exists = dos::GetFileAttributes(dosPath, attributes) == 0;
+  return {hostPath, dosPath, exists, attributes};
 }
 
 // Words to add must be spelt in the dictionary's alphabet: other characters
@@ -98,12 +105,88 @@ void OpenExisting(const DictionaryFile& file, bool readOnly) {
                     (readOnly ? "reading" : "reading and writing")};
 }
 
+[[noreturn]] void WriteFailed(const DictionaryFile& file, int code) {
+  throw ToolError{file.hostPath + ": write failed (DOS error " + std::to_string(code) + ")"};
+}
+
 // Closes the dictionary, writing its changed headers, and reports a failed
 // write, which the store leaves pending.
 void CloseChecked(const DictionaryFile& file) {
   CloseDictionary();
-  if (const int code = dos::IoResult())
-    throw ToolError{file.hostPath + ": write failed (DOS error " + std::to_string(code) + ")"};
+  if (const int code = dos::IoResult()) WriteFailed(file, code);
+}
+
+std::string ReadBytes(const std::string& dosPath, const DictionaryFile& file) {
+  dos::ByteFile in;
+  in.Assign(dosPath);
+  in.Reset(true);
+  std::string bytes(static_cast<std::size_t>(std::max(in.FileSize(), 0)), '\0');
+  bytes.resize(in.BlockRead(bytes.data(), bytes.size()));
+  in.Close();
+  if (dos::IoResult() != dos::kIoOk) throw ToolError{file.hostPath + ": cannot be read"};
+  return bytes;
+}
+
+// The layer writes a new file under another name and gives it its name only
+// once it is complete, so a failure leaves what stood under the name.
+void WriteBytes(const std::string& dosPath, const std::string& bytes, const DictionaryFile& file) {
+  dos::ByteFile out;
+  out.Assign(dosPath);
+  out.Rewrite();
+  out.BlockWrite(bytes.data(), bytes.size());
+  out.Close();
+  if (const int code = dos::IoResult()) {
+    out.Discard();
+    WriteFailed(file, code);
+  }
+}
+
+// A private host directory, drive W:, for the copy that the tool edits.
+class WorkDirectory {
+ public:
+  WorkDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "morvadic-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw ToolError{"cannot make a work directory in " + pattern};
+    dir_ = pattern;
+    dos::MapDrive('W', dir_.string());
+  }
+  ~WorkDirectory() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+  static constexpr char kDictionary[] = "W:\\WORK.DIC";
+
+ private:
+  fs::path dir_;
+};
+
+// The store writes cells in place and headers at the end, so a full disk or
+// an interrupted run part way through would leave a dictionary whose headers
+// no longer describe its cells. The edit is therefore made on a copy, and
+// the file is replaced by the edited copy only once that is complete; until
+// then the user's file stays as it was (and a new file stays unmade).
+void EditDictionary(const DictionaryFile& file, bool makeNew, const std::function<void()>& edit) {
+  WorkDirectory work;
+  if (makeNew) {
+    if (!CreateDictionary(WorkDirectory::kDictionary))
+      throw ToolError{file.hostPath + ": cannot be created"};
+  } else {
+    OpenExisting(file, false);  // a dictionary that the user may change
+    CloseDictionary();
+    WriteBytes(WorkDirectory::kDictionary, ReadBytes(file.dosPath, file), file);
+    if (!OpenDictionary(WorkDirectory::kDictionary))
+      throw ToolError{file.hostPath + ": cannot be read"};
+  }
+  edit();
+  CloseChecked(file);
+  WriteBytes(file.dosPath, ReadBytes(WorkDirectory::kDictionary, file), file);
+  // The new file carries the hidden and system marks of the one it replaces.
+  const std::uint8_t kept = file.attributes & (dos::kHidden | dos::kSystem);
+  if (kept != 0 && dos::SetFileAttributes(file.dosPath, kept | dos::kArchive) != 0)
+    throw ToolError{file.hostPath + ": changed, but its hidden or system mark could not be kept"};
 }
 
 int NewCommand(const DictionaryFile& file, const std::vector<std::string>& args) {
@@ -114,18 +197,18 @@ int NewCommand(const DictionaryFile& file, const std::vector<std::string>& args)
                     dos::detail::UpperName(name)};
   const std::vector<std::string> words = args.size() > 1 ? ReadWordList(args[1])
                                                          : std::vector<std::string>{};
-  if (!CreateDictionary(file.dosPath)) throw ToolError{file.hostPath + ": cannot be created"};
-  for (const std::string& word : words) AddWord(word);
-  CloseChecked(file);
+  EditDictionary(file, true, [&] {
+    for (const std::string& word : words) AddWord(word);
+  });
   return 0;
 }
 
 int AddCommand(const DictionaryFile& file, const std::vector<std::string>& args) {
   const std::vector<std::string> words(args.begin() + 1, args.end());
   for (const std::string& word : words) CheckWord(word, "");
-  OpenExisting(file, false);
-  for (const std::string& word : words) AddWord(word);
-  CloseChecked(file);
+  EditDictionary(file, false, [&] {
+    for (const std::string& word : words) AddWord(word);
+  });
   return 0;
 }
 
@@ -150,9 +233,7 @@ int CheckCommand(const DictionaryFile& file, const std::vector<std::string>& arg
 }
 
 int CloseCommand(const DictionaryFile& file, const std::vector<std::string>&) {
-  OpenExisting(file, false);
-  CloseAllSections();
-  CloseChecked(file);
+  EditDictionary(file, false, CloseAllSections);
   return 0;
 }
 
