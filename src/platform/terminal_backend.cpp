@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/cp437.h"
 #include "platform/screen_state.h"
 #include "platform/terminal_guard.h"
 #include "platform/terminal_writer.h"
@@ -46,7 +47,8 @@ bool CursorRowEmpty() {
 
 class TerminalBackend : public ScreenBackend {
  public:
-  explicit TerminalBackend(const TerminalInfo& terminal) : writer_(terminal.colours, terminal.utf8) {
+  explicit TerminalBackend(const TerminalInfo& terminal)
+      : writer_(terminal.colours, terminal.utf8), utf8_(terminal.utf8) {
     MeasureTerminal();
   }
 
@@ -81,10 +83,42 @@ class TerminalBackend : public ScreenBackend {
 
   void KeyTaken() override { workStarted_ = Clock::now(); }
 
-  void Stop() override { Show(); }
+  void Stop() override {
+    Show();
+    if (tooSmallShown_) ShowFinalScreenAsText();
+  }
 
  private:
   static constexpr const char* kTooSmall = "Please make this terminal at least 80x25 (it is now ";
+
+  // A terminal too small for the screen at the end still gets the program's
+  // last words (an abort message, the completion summary): the rows down to
+  // the last one that holds text, as plain lines that the terminal wraps and
+  // scrolls; the shell then starts below them.
+  void ShowFinalScreenAsText() {
+    const ScreenState& screen = Screen();
+    int lastRow = kRows;
+    while (lastRow > 0 && RowLength(screen.cells[lastRow - 1]) == 0) --lastRow;
+    std::string bytes = "\x1b[0m\x1b[H\x1b[2J";
+    int lines = 0;
+    for (int row = 0; row < lastRow; ++row) {
+      const int length = RowLength(screen.cells[row]);
+      for (int column = 0; column < length; ++column) bytes += Glyph(screen.cells[row][column].ch);
+      if (row + 1 < lastRow) bytes += "\r\n";
+      lines += length > columns_ ? (length + columns_ - 1) / columns_ : 1;
+    }
+    SendToTerminal(bytes);
+    SetCursorRowShown(lines < rows_ ? (lines > 0 ? lines : 1) : rows_, lastRow == 0);
+  }
+
+  // The columns of a row up to its last character that is not blank.
+  static int RowLength(const Cell* cells) {
+    int length = kColumns;
+    while (length > 0 && (cells[length - 1].ch == ' ' || cells[length - 1].ch == 0)) --length;
+    return length;
+  }
+
+  std::string Glyph(std::uint8_t ch) const { return utf8_ ? Cp437ToUtf8(ch) : std::string(1, Cp437ToAscii(ch)); }
 
   void MeasureTerminal() {
     struct winsize size {};
@@ -98,6 +132,7 @@ class TerminalBackend : public ScreenBackend {
   }
 
   TerminalWriter writer_;
+  bool utf8_;
   int rows_ = kRows;
   int columns_ = kColumns;
   bool tooSmallShown_ = false;

@@ -315,6 +315,24 @@ TEST_F(DemoInTerminal, ASmallTerminalIsToldAndTheScreenComesWhenItGrows) {
   ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
 }
 
+TEST_F(DemoInTerminal, ASmallTerminalAtTheEndStillGetsTheFinalScreen) {
+  TmuxPane pane(Command(), 70, 20);
+  ASSERT_TRUE(pane.WaitForText("Please make this terminal at least 80x25")) << Screen(pane);
+  pane.SendKeys("x q");
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
+  const auto rows = pane.Rows();
+  // The rows that fit: the last ones, the shell's line right below them.
+  int ended = -1;
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+    if (rows[row] == "Screen test ended.") ended = row;
+  ASSERT_GE(ended, 4) << Screen(pane);
+  EXPECT_EQ(rows[ended + 1], "EXIT=0");
+  EXPECT_EQ(rows[ended - 1], " Press keys; q ends, w works a while.");
+  EXPECT_EQ(rows[ended - 3], " Keys: 120 113");
+  EXPECT_EQ(rows[ended - 4], " Last key: 113");
+  for (const auto& row : rows) EXPECT_EQ(row.find("Please make"), std::string::npos) << row;
+}
+
 TEST_F(DemoInTerminal, ARecordedSessionReplaysHeadlessToTheSameScreen) {
   const std::string recording = tree.Path("session.keys").string();
   TmuxPane pane(Command("MORVA_KEYS_RECORD=" + recording));
