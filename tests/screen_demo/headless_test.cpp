@@ -46,7 +46,7 @@ TEST(DemoHeadless, AUsedUpScriptEndsWithExitCode3AfterShowingTheScreen) {
 
 TEST(DemoHeadless, AFailedScreenCheckEndsWithExitCode4) {
   ScratchTree tree;
-  const DemoResult passed = RunDemo(tree, {{"MORVA_KEYS", "<?Press keys; q ends>a<?Last key: 97>q"}});
+  const DemoResult passed = RunDemo(tree, {{"MORVA_KEYS", "<?Press keys; q or e ends>a<?Last key: 97>q"}});
   EXPECT_EQ(passed.code, 0) << passed.err;
   const DemoResult failed = RunDemo(tree, {{"MORVA_KEYS", "a<?Last key: 98>q"}});
   EXPECT_EQ(failed.code, 4);

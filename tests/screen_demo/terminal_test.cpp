@@ -34,7 +34,7 @@ class DemoInTerminal : public ::testing::Test {
   }
 
   // Starts the program in a pane and waits for its screen.
-  void Start(TmuxPane& pane) { ASSERT_TRUE(pane.WaitForText("Press keys; q ends, w works a while.")) << Screen(pane); }
+  void Start(TmuxPane& pane) { ASSERT_TRUE(pane.WaitForText("Press keys; q or e ends, w works a while.")) << Screen(pane); }
 
   std::string Screen(TmuxPane& pane) {
     std::string text;
@@ -209,6 +209,17 @@ TEST_F(DemoInTerminal, ANormalEndLeavesTheScreenAndGivesTheTerminalBack) {
   EXPECT_EQ(rows[24], "EXIT=0");  // the shell goes on below the cursor's row
 }
 
+TEST_F(DemoInTerminal, TheShellTakesTheCursorRowWhenTheProgramLeftItEmpty) {
+  TmuxPane pane(Command());
+  Start(pane);
+  pane.SendKeys("e");
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
+  const auto rows = pane.Rows();
+  EXPECT_EQ(rows[20], " Keys: 101");
+  EXPECT_EQ(rows[22], "Screen test ended.");
+  EXPECT_EQ(rows[23], "EXIT=0");  // the program's cursor row, 24
+}
+
 TEST_F(DemoInTerminal, ADeadlySignalGivesTheTerminalBackAndLeavesTheScreen) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV}) {
     SCOPED_TRACE(strsignal(signal));
@@ -285,7 +296,7 @@ TEST_F(DemoInTerminal, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   // Drawn anew: nothing the shell wrote in the meantime remains.
   const auto rows = pane.Rows();
   EXPECT_EQ(rows[0], " Screen test: code page 437, attributes, keys");
-  for (int row = 21; row < 25; ++row) EXPECT_EQ(rows[row], row == 22 ? " Press keys; q ends, w works a while." : "") << row + 1;
+  for (int row = 21; row < 25; ++row) EXPECT_EQ(rows[row], row == 22 ? " Press keys; q or e ends, w works a while." : "") << row + 1;
   pane.SendKeys("q");
   ASSERT_TRUE(pane.WaitForText("Screen test ended.")) << Screen(pane);
   EXPECT_TRUE(pane.WaitFor([&](const auto&) { return ModesNow(pane).find(" icanon") != std::string::npos; }));
@@ -327,7 +338,7 @@ TEST_F(DemoInTerminal, ASmallTerminalAtTheEndStillGetsTheFinalScreen) {
     if (rows[row] == "Screen test ended.") ended = row;
   ASSERT_GE(ended, 4) << Screen(pane);
   EXPECT_EQ(rows[ended + 1], "EXIT=0");
-  EXPECT_EQ(rows[ended - 1], " Press keys; q ends, w works a while.");
+  EXPECT_EQ(rows[ended - 1], " Press keys; q or e ends, w works a while.");
   EXPECT_EQ(rows[ended - 3], " Keys: 120 113");
   EXPECT_EQ(rows[ended - 4], " Last key: 113");
   for (const auto& row : rows) EXPECT_EQ(row.find("Please make"), std::string::npos) << row;

@@ -1,8 +1,10 @@
 // A small program for the terminal tests: it draws a known screen (every
 // code page 437 character, the attributes the two programs use, their box
 // characters and arrows) and shows the code of each key it reads, in the
-// installer's form (the character, or 100 plus the scan code), until "q";
-// "w" makes it work a while without waiting for keys.
+// installer's form (the character, or 100 plus the scan code), until "q" or
+// "e"; "w" makes it work a while without waiting for keys. "q" ends with the
+// cursor after text, "e" with the cursor at the start of an empty row, the
+// two ways the shell's line starts after a program.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -52,7 +54,7 @@ void DrawScreen() {
   WriteAt(18, 2, "\xD4" + std::string(10, '\xCD') + "\xBE", 0x17);
   WriteAt(20, 2, "Last key:", 0x07);
   WriteAt(21, 2, "Keys:", 0x07);
-  WriteAt(23, 2, "Press keys; q ends, w works a while.", 0x07);
+  WriteAt(23, 2, "Press keys; q or e ends, w works a while.", 0x07);
 }
 
 // Works for about two seconds without waiting for a key, as the drive
@@ -64,7 +66,8 @@ void Work() {
   }
 }
 
-void ShowKeys() {
+// Gives the key that ended it.
+char ShowKeys() {
   std::string history;
   for (;;) {
     GotoXY(12, 20);
@@ -76,7 +79,7 @@ void ShowKeys() {
     history += std::to_string(code) + " ";
     if (history.size() > 72) history.erase(0, history.find(' ', history.size() - 72) + 1);
     WriteAt(21, 8, Padded(history, 72), 0x07);
-    if (ch == 'q') return;
+    if (ch == 'q' || ch == 'e') return ch;
     if (ch == 'w') Work();
   }
 }
@@ -87,9 +90,15 @@ int main(int, char** argv) {
   return RunProgram("screen_demo", argv[0], [] {
     SetCheckBreak(false);
     DrawScreen();
-    ShowKeys();
+    const char last = ShowKeys();
     SetTextAttr(0x07);
-    GotoXY(1, 24);
-    Write("Screen test ended.");
+    if (last == 'e') {
+      GotoXY(1, 23);
+      ClrEol();
+      WriteLn("Screen test ended.");
+    } else {
+      GotoXY(1, 24);
+      Write("Screen test ended.");
+    }
   });
 }
