@@ -118,6 +118,17 @@ TEST_F(MorvadicTest, AFailedWriteLeavesTheFileAsItWas) {
   EXPECT_FALSE(tree.Exists("c/NEW.DIC"));
 }
 
+// A word list cut short, here by a full disk, is not reported as done.
+TEST_F(MorvadicTest, AListThatCannotBeWrittenOutFails) {
+  ASSERT_EQ(Tool("new T.DIC").code, 0);
+  ASSERT_EQ(Tool("add T.DIC cat dog").code, 0);
+  const std::string command = "cd '" + tree.Path("c").string() + "' && '" MORVA_BINARY_DIR
+                              "/tools/morvadic/morvadic' words T.DIC >/dev/full 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
 // The edited copy that replaces a file keeps the file's hidden mark.
 TEST_F(MorvadicTest, AnEditedFileKeepsItsHiddenMark) {
   ASSERT_EQ(Tool("new T.DIC").code, 0);

@@ -267,7 +267,10 @@ int Run(const std::vector<std::string>& argv) {
 
 int main(int argc, char** argv) {
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    const int code = Run(std::vector<std::string>(argv + 1, argv + argc));
+    // A list cut short by a full disk must not pass for the whole list.
+    if (!(std::cout << std::flush)) throw ToolError{"standard output cannot be written"};
+    return code;
   } catch (const ToolError& error) {
     if (error.message.empty()) std::cerr << kUsage;
     else std::cerr << "morvadic: " << error.message << '\n';
