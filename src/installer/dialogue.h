@@ -24,7 +24,8 @@ extern dos::TextFile RenameText;  // only for renaming and erasing backups
 // Toggled by Ins inside a field; false again whenever a field is finished.
 extern bool InsertMode;
 
-// Resets InsertMode and abandons the three files. For program start.
+// Resets InsertMode and abandons the three files: at program start, and as an
+// exit action for the ways out that bypass QuitInstaller (a used up key script).
 void ResetDialogue();
 
 // Ends the installer with the cursor at column 1 of the given row: restores
