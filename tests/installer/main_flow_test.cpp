@@ -6,6 +6,7 @@
 
 #include "installer/dialogue.h"
 #include "installer/main_flow.h"
+#include "installer/run_state.h"
 #include "installer_run.h"
 #include "platform/drives.h"
 
@@ -95,6 +96,7 @@ TEST(MainFlow, CtrlCEndsTheRun) {
       "<Ctrl-C>",                            // at the first question
       "<Enter><Enter>C:\\MOR<Ctrl-C>",       // in the directory field
       "<Enter><Enter>Q:\\X<Enter><Break>",   // at the not-found question
+      "<Enter><Enter><Ins>C:<Ctrl-C>",       // with the insert cursor shown
   };
   for (const char* keys : scripts) {
     SCOPED_TRACE(keys);
@@ -107,6 +109,11 @@ TEST(MainFlow, CtrlCEndsTheRun) {
     EXPECT_TRUE(CellsHaveAttr(1, 1, 80, 0x07));
     EXPECT_EQ(crt::WhereX(), 1);
     EXPECT_EQ(crt::WhereY(), 2);
+    // The cursor has the shape it had when the installer started.
+    const crt::CursorState cursor = crt::SaveCursor();
+    EXPECT_EQ(cursor.startLine, RunState.SavedCursor.startLine);
+    EXPECT_EQ(cursor.endLine, RunState.SavedCursor.endLine);
+    EXPECT_FALSE(cursor.hidden);
     EXPECT_EQ(dos::CurrentDrive(), 0);
     std::string current;
     EXPECT_TRUE(dos::GetCurrentDirectory(0, current));
