@@ -196,6 +196,27 @@ TEST_F(UserWordsTest, AFailedWriteOfTheWordListStopsWithStepCode26) {
   EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD"));
 }
 
+// The new dictionary's only section is closed, so the first restored word
+// needs a new section, which the full disk does not take: the run stops with
+// step code 26 and the word list stays with every saved word.
+TEST_F(UserWordsTest, AFailedWriteWhileRestoringKeepsTheWordList) {
+  MakeDictionary("MORVA.DIC", {"DOG"}, {});
+  const std::string wordList = DosLines({"CAD", "LAYER", "HATCH"});
+  tree.Write("c/MORVA/MORVA.WRD", wordList);
+  bool returned = false;
+  EXPECT_EQ(RunInstallerSteps([&] {
+              UserWordsSaved = true;
+              FileSizeLimit full(2048);
+              RestoreUserWords();
+              returned = true;
+            }),
+            0);
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(Row(1), " Sorry, MORVAIN has been aborted: File error 26.");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.WRD"), wordList);
+  EXPECT_EQ(WordsOf("MORVA.DIC", true), (std::vector<std::string>{"DOG"}));
+}
+
 // The exit action closes a dictionary left open by any way out, writing its
 // changed headers back.
 TEST_F(UserWordsTest, AnAbortWithTheDictionaryOpenWritesItsHeadersBack) {
