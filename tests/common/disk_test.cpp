@@ -79,14 +79,16 @@ TEST_F(DiskTest, FindOnPathTriesCurrentThenProgramThenPathDirectories) {
   tree.Write("c/TOOLS/REL/MORVA.EXE", "");
   std::string found;
 
-  // In the current directory: the name as given.
+  // In the current directory: the name as given, before the program's
+  // directory and PATH.
+  tree.Write("c/BIN/MORVA.EXE", "");
+  tree.SetEnv("MORVA_PATH", "D:\\");
   Start("C=" + Dir("c") + ";D=" + Dir("d"), tree.Path("c/BIN/morvacfg").string());
   dos::ChangeDirectory("C:\\MORVA");
   EXPECT_TRUE(FindOnPath("MORVA.EXE", found));
   EXPECT_EQ(found, "MORVA.EXE");
 
-  // In the program's directory.
-  tree.Write("c/BIN/MORVA.EXE", "");
+  // In the program's directory, before PATH.
   dos::ChangeDirectory("C:\\");
   EXPECT_TRUE(FindOnPath("MORVA.EXE", found));
   EXPECT_EQ(found, "C:\\BIN\\MORVA.EXE");
