@@ -81,6 +81,11 @@ std::string Cp437ToUtf8(std::uint8_t ch) {
 
 char Cp437ToAscii(std::uint8_t ch) { return kAsciiLookAlikes[ch]; }
 
+void AppendGlyph(std::string& out, std::uint8_t ch, bool utf8) {
+  if (utf8) AppendUtf8(out, Cp437ToUnicode(ch));
+  else out += Cp437ToAscii(ch);
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -22,6 +22,10 @@ std::string Cp437ToUtf8(std::uint8_t ch);
 // =, arrows as < > ^ v, blocks as #, accented letters without their accents.
 char Cp437ToAscii(std::uint8_t ch);
 
+// Appends how a terminal shows the PC character: in UTF-8, or as its ASCII
+// look-alike where the terminal cannot show Unicode.
+void AppendGlyph(std::string& out, std::uint8_t ch, bool utf8);
+
 // Appends c in UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
 

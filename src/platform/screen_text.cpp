@@ -6,11 +6,17 @@
 
 namespace crt {
 
-std::string RowText(int row) {
+int RowLength(int row) {
   const Cell* cells = Screen().cells[row - 1];
   int length = kColumns;
   // NUL shows as a blank, so it is trailing blank as well.
   while (length > 0 && (cells[length - 1].ch == ' ' || cells[length - 1].ch == 0)) --length;
+  return length;
+}
+
+std::string RowText(int row) {
+  const Cell* cells = Screen().cells[row - 1];
+  const int length = RowLength(row);
   std::string text;
   for (int column = 0; column < length; ++column) text += Cp437ToUtf8(cells[column].ch);
   return text;

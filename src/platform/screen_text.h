@@ -7,6 +7,9 @@
 
 namespace crt {
 
+// The columns of row 1 to 25 up to its last character that is not blank.
+int RowLength(int row);
+
 // Row 1 to 25 in UTF-8, trailing blanks removed.
 std::string RowText(int row);
 

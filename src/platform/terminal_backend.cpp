@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/screen_state.h"
+#include "platform/screen_text.h"
 #include "platform/terminal_guard.h"
 #include "platform/terminal_writer.h"
 
@@ -39,10 +40,7 @@ void SendToTerminal(const std::string& bytes) {
 // the shell can then take that row without covering anything.
 bool CursorRowEmpty() {
   const ScreenState& screen = Screen();
-  if (screen.cursorColumn != 1) return false;
-  for (const Cell& cell : screen.cells[screen.cursorRow - 1])
-    if (cell.ch != ' ' && cell.ch != 0) return false;
-  return true;
+  return screen.cursorColumn == 1 && RowLength(screen.cursorRow) == 0;
 }
 
 class TerminalBackend : public ScreenBackend {
@@ -96,29 +94,19 @@ class TerminalBackend : public ScreenBackend {
   // the last one that holds text, as plain lines that the terminal wraps and
   // scrolls; the shell then starts below them.
   void ShowFinalScreenAsText() {
-    const ScreenState& screen = Screen();
     int lastRow = kRows;
-    while (lastRow > 0 && RowLength(screen.cells[lastRow - 1]) == 0) --lastRow;
+    while (lastRow > 0 && RowLength(lastRow) == 0) --lastRow;
     std::string bytes = "\x1b[0m\x1b[H\x1b[2J";
     int lines = 0;
-    for (int row = 0; row < lastRow; ++row) {
-      const int length = RowLength(screen.cells[row]);
-      for (int column = 0; column < length; ++column) bytes += Glyph(screen.cells[row][column].ch);
-      if (row + 1 < lastRow) bytes += "\r\n";
+    for (int row = 1; row <= lastRow; ++row) {
+      const int length = RowLength(row);
+      for (int column = 0; column < length; ++column) AppendGlyph(bytes, Screen().cells[row - 1][column].ch, utf8_);
+      if (row < lastRow) bytes += "\r\n";
       lines += length > columns_ ? (length + columns_ - 1) / columns_ : 1;
     }
     SendToTerminal(bytes);
     SetCursorRowShown(lines < rows_ ? (lines > 0 ? lines : 1) : rows_, lastRow == 0);
   }
-
-  // The columns of a row up to its last character that is not blank.
-  static int RowLength(const Cell* cells) {
-    int length = kColumns;
-    while (length > 0 && (cells[length - 1].ch == ' ' || cells[length - 1].ch == 0)) --length;
-    return length;
-  }
-
-  std::string Glyph(std::uint8_t ch) const { return utf8_ ? Cp437ToUtf8(ch) : std::string(1, Cp437ToAscii(ch)); }
 
   void MeasureTerminal() {
     struct winsize size {};

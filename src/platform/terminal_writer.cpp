@@ -26,8 +26,7 @@ void TerminalWriter::MoveTo(std::string& out, int row, int column) {
 }
 
 void TerminalWriter::PutGlyph(std::string& out, std::uint8_t ch) {
-  if (utf8_) out += Cp437ToUtf8(ch);
-  else out += Cp437ToAscii(ch);
+  AppendGlyph(out, ch, utf8_);
   ++termColumn_;
   // After the last column the terminal waits to wrap; where its cursor
   // then stands differs between terminals.
