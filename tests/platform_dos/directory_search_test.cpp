@@ -152,12 +152,19 @@ TEST_F(DirectorySearchTest, AHostLinkBackToAParentEndsWhereDosPathsEnd) {
   // C:\ACAD\LOOP\ACAD\LOOP\... up to 64 characters of directory path.
   EXPECT_GT(visits, 10);
   EXPECT_LT(visits, 40);
+
+  // Host directories nested deeper than a DOS path can name: seven levels
+  // of eight characters fit, the eighth does not.
+  std::string host = "c", dos = "C:";
+  for (int level = 0; level < 8; ++level) {
+    host += "/DDDDDDDD";
+    dos += "\\DDDDDDDD";
+  }
+  tree.Dir(host);
+  const std::string seventh = dos.substr(0, dos.size() - 9);
+  EXPECT_EQ(Names(seventh + "\\*.*", kAnyFile), (std::vector<std::string>{".", "..", "DDDDDDDD"}));
   SearchRec rec;
-  const std::string deep = "C:\\" + std::string(8, 'D') + "\\" + std::string(8, 'D') + "\\" +
-                           std::string(8, 'D') + "\\" + std::string(8, 'D') + "\\" +
-                           std::string(8, 'D') + "\\" + std::string(8, 'D') + "\\" +
-                           std::string(8, 'D') + "\\" + std::string(8, 'D') + "\\*.*";
-  EXPECT_EQ(FindFirst(deep, kAnyFile, rec), kPathNotFound);
+  EXPECT_EQ(FindFirst(dos + "\\*.*", kAnyFile, rec), kPathNotFound);
 }
 
 }  // namespace
