@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "installer_harness.h"
+#include "support/installer_run.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<std::string> SplitDosLines(const std::string& text) {
 }
 
 // The sample world, with the distribution's files installed in C:\MORVA.
-void MakeSampleWorld(ScratchTree& tree) {
+void MakeSampleWorld(InstallerTree& tree) {
   fs::copy(kExamples / "distribution", tree.Dir("a"), fs::copy_options::recursive);
   fs::copy(kExamples / "drive-c", tree.Dir("c"), fs::copy_options::recursive);
   fs::copy(kExamples / "distribution", tree.Dir("c/MORVA"), fs::copy_options::recursive);
@@ -90,14 +90,14 @@ const std::string kFirstConfigFile =
     DosLines({"/T", "/W", "/E72", "/PCOM1", "/OR", "/F2", "/MF", "/S4", "/I", "/DC", "/B0"});
 
 TEST(ConfigurationRun, SampleWorldTwice) {
-  ScratchTree tree;
+  InstallerTree tree;
   MakeSampleWorld(tree);
   const std::string distributionLisp = tree.Read("a/MORVA.LSP");
   const std::string batchFile = "@ECHO OFF\r\nC:\\MORVA\\MORVA %1\r\n";
 
   InstallerRun first = RunWholeInstaller(tree, kStart + kFirstAnswers, "c/MORVA");
-  ASSERT_EQ(first.exitCode, 0) << first.stdoutText;
-  EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 configuration completed 06/15/92.");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 configuration completed 03/14/92.");
   EXPECT_EQ(InstallerRun::Row(2), " MORVA Directory: C:\\MORVA");
   EXPECT_EQ(InstallerRun::Row(6), " Accelerator  : Med             Coordinates  : LLH coord.");
   const std::string firstLisp = ExpectedLisp(distributionLisp, kAnsweredLispLines);
@@ -121,7 +121,7 @@ TEST(ConfigurationRun, SampleWorldTwice) {
   for (int i = 0; i < 25; ++i) keys += "<Enter>";
   keys += "<?Print configuration record to COM1? [y/N]><Enter>";
   InstallerRun second = RunWholeInstaller(tree, keys, "c/MORVA");
-  ASSERT_EQ(second.exitCode, 0) << second.stdoutText;
+  ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), "/C0107\r\n/C0215\r\n" + kFirstConfigFile);
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.000"), "/E60\r\n");
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), firstLisp);
@@ -136,7 +136,7 @@ TEST(ConfigurationRun, SampleWorldTwice) {
 }
 
 TEST(ConfigurationRun, OldLispBackupIsNumberedEvenWhenTheRunStopsEarly) {
-  ScratchTree tree;
+  InstallerTree tree;
   MakeSampleWorld(tree);
   tree.Write("c/MORVA/MORVALSP.OLD", "old\r\n");
   const std::string lisp = tree.Read("c/MORVA/MORVA.LSP");

@@ -5,7 +5,9 @@
 
 #include "config/lisp_settings.h"
 #include "config/startup_files.h"
-#include "installer_harness.h"
+#include "installer/dialogue.h"
+#include "support/file_size_limit.h"
+#include "support/installer_run.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ void PrepareSettings() {
 }
 
 TEST(ReadLispSettings, ReadsTheKeysOfTheFile) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/MORVA/MORVA.LSP", DosLines({"(SETQ MORVAP 1.25) ;c", kLongLine + "(SETQ MORVAS T)",
                                             "(SETQ MORVAT abc)", "(setq morvas t)",
                                             "(SETQ MORVAC T)"}));
@@ -63,7 +65,7 @@ TEST(ReadLispSettings, ReadsTheKeysOfTheFile) {
 }
 
 TEST(WriteStartupFiles, RewritesTheLispFileAndWritesTheStartupFiles) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/MORVA/MORVA.LSP", kOldLsp);
   const InstallerRun run = RunInInstaller(tree, "", [] {
     PrepareSettings();
@@ -80,7 +82,7 @@ TEST(WriteStartupFiles, RewritesTheLispFileAndWritesTheStartupFiles) {
 }
 
 TEST(WriteStartupFiles, KeepsAnExistingBatchFileAndReplacesTheScript) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/MORVA.LSP", DosLines({"(SETQ MORVAL NIL)"}));
   tree.Write("c/MORVA.SCR", "old script\r\n");
   tree.Write("c/MORVA4.BAT", "@ECHO OFF\r\nMOUSE\r\nC:\\MORVA %1\r\n");
@@ -96,13 +98,13 @@ TEST(WriteStartupFiles, KeepsAnExistingBatchFileAndReplacesTheScript) {
 }
 
 TEST(WriteStartupFiles, WithoutTheLispFileNothingIsWritten) {
-  ScratchTree tree;
+  InstallerTree tree;
   ASSERT_EQ(RunInInstaller(tree, "", [] { WriteStartupFiles(); }).exitCode, 0);
   EXPECT_TRUE(FileNames(tree.Path("c/MORVA")).empty());
 }
 
 TEST(CopyLispSettings, MarkedBlockFollowsWhatIsAlreadyWritten) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/MORVA/MORVA.LSP", kOldLsp);
   tree.Dir("c/ACAD");
   ASSERT_EQ(RunInInstaller(tree, "", [] {
@@ -123,7 +125,7 @@ TEST(CopyLispSettings, MarkedBlockFollowsWhatIsAlreadyWritten) {
 }
 
 TEST(WriteStartupFiles, AFullDiskKeepsTheLispFile) {
-  ScratchTree tree;
+  InstallerTree tree;
   // Far larger than the limit and than any output buffer, so that writing
   // fails at a kept line.
   std::string big = kOldLsp;
@@ -142,7 +144,7 @@ TEST(WriteStartupFiles, AFullDiskKeepsTheLispFile) {
 }
 
 TEST(WriteStartupFiles, AFullDiskKeepsTheOldScript) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/MORVA/MORVA.LSP", ";x\r\n");
   tree.Write("c/MORVA/MORVA.SCR", "old\r\n");
   InstallerRun run{};

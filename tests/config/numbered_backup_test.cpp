@@ -4,7 +4,8 @@
 
 #include "acad/numbered_backup.h"
 #include "common/paths.h"
-#include "installer_harness.h"
+#include "installer/dialogue.h"
+#include "support/installer_run.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(NumberOldBackup, TakesTheLowestFreeNumber) {
       {"000 to 997", upTo997, 998},
   };
   for (const auto& c : cases) {
-    ScratchTree tree;
+    InstallerTree tree;
     tree.Write("c/ACAD/ACAD.PGP", "current\r\n");
     tree.Write("c/ACAD/ACAD_PGP.OLD", "old\r\n");
     for (int n : c.numberedPresent) tree.Write("c/ACAD/" + Numbered("ACAD_PGP.", n), "x");
@@ -64,7 +65,7 @@ TEST(NumberOldBackup, TakesTheLowestFreeNumber) {
 }
 
 TEST(NumberOldBackup, EveryNumberTakenStopsWithTheRenameCode) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/ACAD/ACAD.PGP", "current\r\n");
   tree.Write("c/ACAD/ACAD_PGP.OLD", "old\r\n");
   for (int n = 0; n <= 998; ++n) tree.Write("c/ACAD/" + Numbered("ACAD_PGP.", n), "x");
@@ -82,7 +83,7 @@ TEST(NumberOldBackup, EveryNumberTakenStopsWithTheRenameCode) {
 }
 
 TEST(BackupAndReopen, RunAfterRunKeepsEveryEarlierFile) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/ACAD/ACAD.PGP", "original\r\n");
   for (const char* added : {"first", "second", "third"})
     ASSERT_EQ(RunInInstaller(tree, "", [&] { RewriteAcadPgp("C:\\ACAD", added); }).exitCode, 0);
@@ -96,7 +97,7 @@ TEST(BackupAndReopen, RunAfterRunKeepsEveryEarlierFile) {
 }
 
 TEST(BackupAndReopen, AnOldBackupWithoutTheFile) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/ACAD/ACAD_PGP.OLD", "old\r\n");
   ASSERT_EQ(RunInInstaller(tree, "", [] { RewriteAcadPgp("C:\\ACAD", "new"); }).exitCode, 0);
   EXPECT_EQ(FileNames(tree.Path("c/ACAD")), (std::set<std::string>{"ACAD.PGP", "ACAD_PGP.000"}));
@@ -104,7 +105,7 @@ TEST(BackupAndReopen, AnOldBackupWithoutTheFile) {
 }
 
 TEST(NumberOldBackup, MorvaLspBackupsKeepEightCharacters) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/MORVA/MORVALSP.OLD", "old\r\n");
   tree.Write("c/MORVA/MORVA_LS.000", "older\r\n");
   ASSERT_EQ(RunInInstaller(tree, "", [] { NumberOldBackup("C:\\MORVA", kMorvaLspFile); }).exitCode, 0);
@@ -113,7 +114,7 @@ TEST(NumberOldBackup, MorvaLspBackupsKeepEightCharacters) {
 }
 
 TEST(BackupAndReopen, AnAbortWhileWritingLeavesTheFileAsItWas) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/ACAD/ACAD.PGP", "original\r\n");
   const InstallerRun run = RunInInstaller(tree, "", [] {
     NumberOldBackup("C:\\ACAD", kAcadPgpFile);

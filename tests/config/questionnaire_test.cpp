@@ -3,9 +3,10 @@
 
 #include <functional>
 
+#include "config/editor_settings.h"
 #include "config/questionnaire.h"
-#include "installer_harness.h"
 #include "settings_text.h"
+#include "support/installer_run.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::string Enters(int count) {
 
 // Runs the questionnaire from the given settings on a machine of the given
 // kind, and gives the run.
-InstallerRun Ask(ScratchTree& tree, const std::string& keys, bool typematicCapable,
+InstallerRun Ask(InstallerTree& tree, const std::string& keys, bool typematicCapable,
                  const std::function<void(EditorSettingsRecord&)>& prepare) {
   return RunInInstaller(tree, keys, [&] {
     RunState.TypematicCapable = typematicCapable;
@@ -79,14 +80,14 @@ TEST(AskSettings, EachQuestionMarksItsLineAndAsksOnItsRow) {
   };
   for (int n = 0; n < 24; ++n) {
     const QuestionCase& q = questions[n];
-    ScratchTree tree;
+    InstallerTree tree;
     const InstallerRun run = Ask(tree, Enters(n), true, prepare);
     EXPECT_EQ(run.exitCode, 3) << "question " << n + 1;
     EXPECT_EQ(MarkedLine(), std::make_pair(q.summaryRow, q.summaryColumn)) << "question " << n + 1;
     EXPECT_EQ(InstallerRun::Row(q.promptRow), std::string(" ") + q.prompt) << "question " << n + 1;
     EXPECT_EQ(InstallerRun::Row(q.promptRow - 1), "") << "question " << n + 1;
   }
-  ScratchTree tree;
+  InstallerTree tree;
   EXPECT_EQ(Ask(tree, Enters(24), true, prepare).exitCode, 0);
 }
 
@@ -122,7 +123,7 @@ TEST(AskSettings, EnterEverywhereKeepsTheSettingsButTheListedOnes) {
   // 14 to 16; 18 to 24 (17 is for regular AutoLISP only).
   const std::string keys = "<Enter><?[c/r/P]>" + Enters(11) + Enters(2) + Enters(1) +
                            "<?COM4): 1>" + Enters(2) + Enters(7);
-  ScratchTree tree;
+  InstallerTree tree;
   ASSERT_EQ(Ask(tree, keys, true, prepare).exitCode, 0);
 
   EditorSettingsRecord expected;
@@ -137,13 +138,13 @@ TEST(AskSettings, EnterEverywhereKeepsTheSettingsButTheListedOnes) {
 
 TEST(AskSettings, SpeedQuestionRefusesAnEmptyField) {
   // The field starts empty: no speed was ever chosen.
-  ScratchTree stopped;
+  InstallerTree stopped;
   ASSERT_EQ(Ask(stopped, Enters(3), true, [](auto&) {}).exitCode, 3);
   EXPECT_EQ(InstallerRun::Row(9), " Enter \"1\" for Slow, \"2\" for Medium, or \"3\" for Fast:");
 
   const std::string keys = Enters(3) + "<Enter><? Please enter value within range.>3<Enter>" +
                            Enters(18);
-  ScratchTree tree;
+  InstallerTree tree;
   ASSERT_EQ(Ask(tree, keys, true, [](auto&) {}).exitCode, 0);
   EXPECT_EQ(EditorSettings.AcceleratorSpeed, 3);
   EXPECT_TRUE(EditorSettings.SpeedPermanent);
@@ -152,14 +153,14 @@ TEST(AskSettings, SpeedQuestionRefusesAnEmptyField) {
 TEST(AskSettings, NoOverrideSkipsTheSpeedQuestions) {
   const std::string keys = Enters(2) + "<?overriding the safeguard? [y/N]>N<Enter>" +
                            "<?Change MORVA to start up in Insert mode?>" + Enters(17);
-  ScratchTree tree;
+  InstallerTree tree;
   ASSERT_EQ(Ask(tree, keys, false, [](auto& s) { s.AcceleratorSpeed = 2; }).exitCode, 0);
   EXPECT_EQ(EditorSettings.AcceleratorSpeed, 2);
   EXPECT_FALSE(EditorSettings.SafeguardOverride);
 
   // Overriding the safeguard asks for the speed.
   const std::string overriding = Enters(2) + "Y<Enter><?Medium>3<Enter>N<Enter>" + Enters(17);
-  ScratchTree tree2;
+  InstallerTree tree2;
   ASSERT_EQ(Ask(tree2, overriding, false, [](auto&) {}).exitCode, 0);
   EXPECT_TRUE(EditorSettings.SafeguardOverride);
   EXPECT_EQ(EditorSettings.AcceleratorSpeed, 3);
@@ -169,26 +170,26 @@ TEST(AskSettings, NoOverrideSkipsTheSpeedQuestions) {
 TEST(AskSettings, ZeroTextPitchIsNotOffered) {
   // A machine that is not capable, without regular AutoLISP: 15 answers
   // before the text pitch question.
-  ScratchTree stopped;
+  InstallerTree stopped;
   ASSERT_EQ(Ask(stopped, Enters(15), false, [](auto& s) { s.TextPitch = 0; }).exitCode, 3);
   EXPECT_EQ(InstallerRun::Row(8), " Text pitch factor:");
 
   const std::string keys = Enters(15) +
                            "<Enter><? Please enter value within range.>1.25<Enter>" + Enters(4);
-  ScratchTree tree;
+  InstallerTree tree;
   ASSERT_EQ(Ask(tree, keys, false, [](auto& s) { s.TextPitch = 0; }).exitCode, 0);
   EXPECT_EQ(EditorSettings.TextPitch, 1.25);
 }
 
 TEST(AskSettings, ComPortResetsAcceptsOnlyYesOrNo) {
   const std::string keys = Enters(19) + "C<Enter><? Invalid response.>N<Enter>";
-  ScratchTree tree;
+  InstallerTree tree;
   // The script ends here: a plotter question would find no key and fail.
   ASSERT_EQ(Ask(tree, keys, false, [](auto& s) { s.PlotterNone = true; }).exitCode, 0);
   EXPECT_FALSE(EditorSettings.ComPortResets);
   EXPECT_TRUE(EditorSettings.PlotterNone);
 
-  ScratchTree tree2;
+  InstallerTree tree2;
   ASSERT_EQ(Ask(tree2, Enters(19) + "Y<Enter>Y<Enter>", false, [](auto&) {}).exitCode, 0);
   EXPECT_TRUE(EditorSettings.ComPortResets);
   EXPECT_TRUE(EditorSettings.PlotterNone);
@@ -213,7 +214,7 @@ TEST(AskSettings, VideoModeSubQuestions) {
        false, true, false},
   };
   for (const auto& c : cases) {
-    ScratchTree tree;
+    InstallerTree tree;
     const InstallerRun run = Ask(tree, Enters(10) + c.answers + Enters(9), false, [&](auto& s) {
       s.ForceMono = c.mono;
       s.ForceColor = c.color;

@@ -4,7 +4,8 @@
 
 #include "config/questionnaire.h"
 #include "config/switch_file.h"
-#include "installer_harness.h"
+#include "support/file_size_limit.h"
+#include "support/installer_run.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const std::string kEnterAtEveryQuestion =
     "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>";
 
 TEST(ConfigFile, ReadAskedAndWrittenBack) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/MORVA/MORVA.CFG", DosLines({"/C0107", "/I", "/E72", "/Z9", ""}));
   const InstallerRun run = RunInInstaller(tree, kEnterAtEveryQuestion, [] {
     ReadConfigFile();
@@ -27,7 +28,7 @@ TEST(ConfigFile, ReadAskedAndWrittenBack) {
 }
 
 TEST(ConfigFile, WithoutAFileTheWriterMakesOne) {
-  ScratchTree tree;
+  InstallerTree tree;
   ASSERT_EQ(RunInInstaller(tree, kEnterAtEveryQuestion, [] {
               ReadConfigFile();
               AskSettings();
@@ -36,7 +37,7 @@ TEST(ConfigFile, WithoutAFileTheWriterMakesOne) {
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), DosLines({"/E78", "/PLPT1"}));
 
   // A capable machine asks for the speed, which has no default.
-  ScratchTree capable;
+  InstallerTree capable;
   const std::string keys = "<Enter><Enter><Enter>2<Enter>" + kEnterAtEveryQuestion.substr(0, 18 * 7);
   ASSERT_EQ(RunInInstaller(capable, keys, [] {
               RunState.TypematicCapable = true;
@@ -48,7 +49,7 @@ TEST(ConfigFile, WithoutAFileTheWriterMakesOne) {
 }
 
 TEST(ConfigFile, ColourEntriesAreCarriedOverWhole) {
-  ScratchTree tree;
+  InstallerTree tree;
   const std::string longColourLine = "/C0215 " + std::string(300, 'x');
   tree.Write("c/MORVA/MORVA.CFG",
              DosLines({"/E72 /C", "/DM", "/S4", longColourLine, "/DV", "/Plpt2", "rem /C0101"}));
@@ -65,7 +66,7 @@ TEST(ConfigFile, ColourEntriesAreCarriedOverWhole) {
 }
 
 TEST(ConfigFile, ALeftoverBackupIsNumbered) {
-  ScratchTree tree;
+  InstallerTree tree;
   tree.Write("c/MORVA/MORVA.CFG", DosLines({"/E60"}));
   tree.Write("c/MORVA/MORVA.CFO", DosLines({"/E50"}));
   tree.Write("c/MORVA/MORVA.000", DosLines({"/E40"}));
@@ -80,7 +81,7 @@ TEST(ConfigFile, ALeftoverBackupIsNumbered) {
 }
 
 TEST(ConfigFile, AFullDiskStopsWithCode98AndKeepsTheFile) {
-  ScratchTree tree;
+  InstallerTree tree;
   const std::string old = DosLines({"/C0101 " + std::string(3000, 'x'), "/E60"});
   tree.Write("c/MORVA/MORVA.CFG", old);
   InstallerRun run{};

@@ -6,7 +6,7 @@
 #include "common/text.h"
 #include "installer/dialogue.h"
 #include "installer/main_flow.h"
-#include "installer_run.h"
+#include "support/installer_run.h"
 
 namespace {
 
@@ -62,14 +62,14 @@ TEST(FieldEditor, KeysAndResults) {
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(std::string(c.keys) + " on \"" + c.start + "\"");
-    InstallerRun run;
+    InstallerTree tree;
     std::string text = c.start;
     std::string shown;
-    EXPECT_EQ(run.Run(c.keys, [&] {
+    EXPECT_EQ(RunAsInstaller(tree, c.keys, [&] {
       StartInstaller();
       EditField(text, kColumn, kRow, c.width, c.replaceFirst, c.mode);
       shown = crt::ReadChars(c.width, kRow, kColumn);
-    }), 0);
+    }).exitCode, 0);
     EXPECT_EQ(text, c.result);
     EXPECT_EQ(shown, PadRight(c.shown, c.width));
     EXPECT_FALSE(InsertMode);
@@ -77,13 +77,13 @@ TEST(FieldEditor, KeysAndResults) {
 }
 
 TEST(FieldEditor, InsertModeEndsWithTheField) {
-  InstallerRun run;
+  InstallerTree tree;
   std::string first, second = "ABC";
-  EXPECT_EQ(run.Run("<Ins>X<Enter><Right>Y<Enter>", [&] {
+  EXPECT_EQ(RunAsInstaller(tree, "<Ins>X<Enter><Right>Y<Enter>", [&] {
     StartInstaller();
     EditField(first, kColumn, kRow, 8, false, FieldMode::AnyText);
     EditField(second, kColumn, kRow, 8, true, FieldMode::AnyText);
-  }), 0);
+  }).exitCode, 0);
   EXPECT_EQ(first, "X");
   EXPECT_EQ(second, "AYC");
 }
@@ -95,15 +95,15 @@ TEST(FieldEditor, InsertModeShowsABiggerCursor) {
   };
   for (const CursorCase& c : {CursorCase{"3", 4, 7}, CursorCase{"7", 8, 13}}) {
     SCOPED_TRACE(std::string("video mode ") + c.mode);
-    InstallerRun run;
-    run.tree.SetEnv("MORVA_VIDEO_MODE", c.mode);
+    InstallerTree tree;
+    tree.SetEnv("MORVA_VIDEO_MODE", c.mode);
     crt::CursorState cursor{};
     std::string text = "AB";
     // The script runs out at the key after Ins, with the cursor as shown.
-    EXPECT_EQ(run.Run("<End><Ins>", [&] {
+    EXPECT_EQ(RunAsInstaller(tree, "<End><Ins>", [&] {
       StartInstaller();
       EditField(text, kColumn, kRow, 8, true, FieldMode::AnyText);
-    }), 3);
+    }).exitCode, 3);
     cursor = crt::SaveCursor();
     EXPECT_EQ(cursor.column, kColumn + 2);
     EXPECT_EQ(cursor.row, kRow);
@@ -121,12 +121,12 @@ struct PromptOutcome {
 };
 
 PromptOutcome<char> Choice(const std::string& keys) {
-  InstallerRun run;
+  InstallerTree tree;
   char answer = 0;
-  const int code = run.Run(keys, [&] {
+  const int code = RunAsInstaller(tree, keys, [&] {
     StartInstaller();
     answer = AskChoice("Installation or Configuration? [I/c]", 8, "IC", 'I');
-  });
+  }).exitCode;
   return {code, answer};
 }
 
@@ -148,11 +148,11 @@ TEST(Prompts, AskChoice) {
 
 PromptOutcome<std::int16_t> Integer(const std::string& keys, std::int16_t value,
                                     std::int16_t minimum, std::int16_t maximum) {
-  InstallerRun run;
-  const int code = run.Run(keys, [&] {
+  InstallerTree tree;
+  const int code = RunAsInstaller(tree, keys, [&] {
     StartInstaller();
     AskInteger("Value:", value, 8, minimum, maximum, 5);
-  });
+  }).exitCode;
   return {code, value};
 }
 
@@ -181,11 +181,11 @@ TEST(Prompts, AskInteger) {
 }
 
 PromptOutcome<double> Real(const std::string& keys, double value) {
-  InstallerRun run;
-  const int code = run.Run(keys, [&] {
+  InstallerTree tree;
+  const int code = RunAsInstaller(tree, keys, [&] {
     StartInstaller();
     AskReal("Text pitch factor:", value, 8, 0.00001, 100.0);
-  });
+  }).exitCode;
   return {code, value};
 }
 
@@ -206,13 +206,13 @@ TEST(Prompts, AskReal) {
 }
 
 TEST(Prompts, ClearBodyBlanksTheDialogueInside) {
-  InstallerRun run;
-  EXPECT_EQ(run.Run("", [&] {
+  InstallerTree tree;
+  EXPECT_EQ(RunAsInstaller(tree, "", [&] {
     StartInstaller();
     crt::WriteAt(5, 1, std::string(80, '#'), 0x4E);
     ClearBody(0);
     crt::Write("here");
-  }), 0);
+  }).exitCode, 0);
   EXPECT_EQ(crt::ReadChars(80, 5, 1), "#" + std::string(78, ' ') + "#");
   EXPECT_TRUE(CellsHaveAttr(5, 2, 79, 0x71));
   EXPECT_EQ(crt::ReadChars(4, 3, 1), "here");

@@ -7,7 +7,7 @@
 
 #include "installer/directory_entry.h"
 #include "installer/main_flow.h"
-#include "installer_run.h"
+#include "support/installer_run.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
 
@@ -65,15 +65,15 @@ TEST(DirectoryEntry, TypedDirectories) {
   };
   for (const DirectoryCase& c : cases) {
     SCOPED_TRACE(c.what);
-    InstallerRun run;
+    InstallerTree tree;
     for (const std::string& dir : c.hostDirs) {
-      if (dir.ends_with(".LSP")) run.tree.Write(dir, "\r\n");
-      else run.tree.Dir(dir);
+      if (dir.ends_with(".LSP")) tree.Write(dir, "\r\n");
+      else tree.Dir(dir);
     }
     std::string directory;
     bool done = !c.done;
     std::string current;
-    EXPECT_EQ(run.Run(c.keys, [&] {
+    EXPECT_EQ(RunAsInstaller(tree, c.keys, [&] {
       StartInstaller();
       // Drive D: keeps its own current directory while A: is current.
       dos::ChangeDirectory("D:\\WORK");
@@ -81,7 +81,7 @@ TEST(DirectoryEntry, TypedDirectories) {
       dos::IoResult();
       AskDirectory(directory, c.request, done);
       dos::GetCurrentDirectory(0, current);
-    }), 0);
+    }).exitCode, 0);
     EXPECT_EQ(directory, c.directory);
     EXPECT_EQ(done, c.done);
     EXPECT_EQ(current, "A:\\");
@@ -92,31 +92,31 @@ TEST(DirectoryEntry, TypedDirectories) {
 }
 
 TEST(DirectoryEntry, CreatedDirectoryIsOnTheDisk) {
-  InstallerRun run;
+  InstallerTree tree;
   std::string directory;
   bool done = false;
-  EXPECT_EQ(run.Run("C:\\NEW\\SUB<Enter>c<Enter>r<Enter>C:\\NEW<Enter>c<Enter>", [&] {
+  EXPECT_EQ(RunAsInstaller(tree, "C:\\NEW\\SUB<Enter>c<Enter>r<Enter>C:\\NEW<Enter>c<Enter>", [&] {
     StartInstaller();
     while (!done) AskDirectory(directory, EditorInstallation(), done);
-  }), 0);
+  }).exitCode, 0);
   EXPECT_EQ(directory, "C:\\NEW");
-  EXPECT_TRUE(fs::is_directory(run.tree.Path("c/NEW")));
-  EXPECT_FALSE(fs::exists(run.tree.Path("c/NEW/SUB")));
+  EXPECT_TRUE(fs::is_directory(tree.Path("c/NEW")));
+  EXPECT_FALSE(fs::exists(tree.Path("c/NEW/SUB")));
 }
 
 TEST(DirectoryEntry, QuitThatEndsTheInstaller) {
   for (const char* keys : {"C:\\MORVA<Enter>q<Enter>", "<Enter>q<Enter>"}) {
     SCOPED_TRACE(keys);
-    InstallerRun run;
-    run.tree.Dir("c/MORVA");
+    InstallerTree tree;
+    tree.Dir("c/MORVA");
     bool returned = false;
-    EXPECT_EQ(run.Run(keys, [&] {
+    EXPECT_EQ(RunAsInstaller(tree, keys, [&] {
       StartInstaller();
       std::string directory;
       bool done = false;
       AskDirectory(directory, EditorConfiguration(), done);
       returned = true;
-    }), 0);
+    }).exitCode, 0);
     EXPECT_FALSE(returned);
     EXPECT_EQ(InstallerRun::Row(1), " MORVA Installation aborted.");
     EXPECT_EQ(InstallerRun::Row(2), "");
@@ -131,14 +131,14 @@ TEST(DirectoryEntry, FieldPlaceFollowsTheLabel) {
   };
   for (const PlaceCase& c : {PlaceCase{"MORVA", 19}, PlaceCase{"MORVA.DIC", 23}}) {
     SCOPED_TRACE(c.label);
-    InstallerRun run;
+    InstallerTree tree;
     // More keys than the field takes; the script then runs out at the field.
-    EXPECT_EQ(run.Run(std::string(70, 'X'), [&] {
+    EXPECT_EQ(RunAsInstaller(tree, std::string(70, 'X'), [&] {
       StartInstaller();
       std::string directory;
       bool done = false;
       AskDirectory(directory, {c.label, "", "", false, false, true}, done);
-    }), 3);
+    }).exitCode, 3);
     EXPECT_EQ(crt::ReadChars(c.firstColumn - 1, 6, 1),
               " " + std::string(c.label) + " Directory: ");
     EXPECT_EQ(crt::ReadChars(80 - c.firstColumn, 6, c.firstColumn),

@@ -7,7 +7,7 @@
 #include "installer/dialogue.h"
 #include "installer/main_flow.h"
 #include "installer/run_state.h"
-#include "installer_run.h"
+#include "support/installer_run.h"
 #include "platform/drives.h"
 
 namespace {
@@ -28,10 +28,10 @@ TEST(MainFlow, FrameInEachVideoMode) {
   };
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(std::string("video mode ") + c.mode);
-    InstallerRun run;
-    run.tree.SetEnv("MORVA_VIDEO_MODE", c.mode);
+    InstallerTree tree;
+    tree.SetEnv("MORVA_VIDEO_MODE", c.mode);
     // The empty script ends the run at the first question, frame in place.
-    EXPECT_EQ(run.Run("", RunInstaller), 3);
+    EXPECT_EQ(RunWholeInstaller(tree, "").exitCode, 3);
     EXPECT_EQ(crt::ReadChars(80, 1, 1), kTitle);
     EXPECT_TRUE(CellsHaveAttr(1, 1, 80, c.title));
     for (int row = 2; row <= 10; ++row) EXPECT_TRUE(CellsHaveAttr(row, 1, 80, c.body));
@@ -76,17 +76,17 @@ TEST(MainFlow, BiosBytesReachTheSummary) {
   // accelerator, a late one the default speed.
   for (const auto& [bios, accelerator] :
        {std::pair{"FC,00,06/10/85", "N/A         "}, std::pair{"FC,00,11/15/85", "Slow/Perm   "}}) {
-    InstallerRun run;
-    run.tree.SetEnv("MORVA_BIOS", bios);
-    EXPECT_EQ(run.Run("", RunInstaller), 3);
+    InstallerTree tree;
+    tree.SetEnv("MORVA_BIOS", bios);
+    EXPECT_EQ(RunWholeInstaller(tree, "").exitCode, 3);
     EXPECT_EQ(crt::ReadChars(12, 15, 17), accelerator) << bios;
   }
 }
 
 TEST(MainFlow, InvalidFirstAnswerIsAskedAgain) {
-  InstallerRun run;
-  run.WriteDistribution("a");
-  EXPECT_EQ(run.Run("x<Enter>", RunInstaller), 3);
+  InstallerTree tree;
+  WriteDistribution(tree, "a");
+  EXPECT_EQ(RunWholeInstaller(tree, "x<Enter>").exitCode, 3);
   EXPECT_EQ(InstallerRun::Row(8), " Installation or Configuration? [I/c]");
   EXPECT_EQ(InstallerRun::Row(9), " Invalid response.");
 }
@@ -100,9 +100,9 @@ TEST(MainFlow, CtrlCEndsTheRun) {
   };
   for (const char* keys : scripts) {
     SCOPED_TRACE(keys);
-    InstallerRun run;
-    run.WriteDistribution("a");
-    EXPECT_EQ(run.Run(keys, RunInstaller), 0);
+    InstallerTree tree;
+    WriteDistribution(tree, "a");
+    EXPECT_EQ(RunWholeInstaller(tree, keys).exitCode, 0);
     EXPECT_EQ(InstallerRun::Row(1), "^C");
     EXPECT_EQ(InstallerRun::Row(2), "MORVA installation aborted.");
     for (int row = 3; row <= 25; ++row) EXPECT_EQ(InstallerRun::Row(row), "");
@@ -123,9 +123,9 @@ TEST(MainFlow, CtrlCEndsTheRun) {
 
 TEST(MainFlow, CtrlCPutsBackTheStartDriveAndDirectory) {
   // The question that MORVA.LSP is missing is asked while C:\MORVA is current.
-  InstallerRun run;
-  run.tree.Dir("c/MORVA");
-  EXPECT_EQ(run.Run("c<Enter><Enter>C:\\MORVA<Enter><?MORVA.LSP not found><Ctrl-C>", RunInstaller),
+  InstallerTree tree;
+  tree.Dir("c/MORVA");
+  EXPECT_EQ(RunWholeInstaller(tree, "c<Enter><Enter>C:\\MORVA<Enter><?MORVA.LSP not found><Ctrl-C>").exitCode,
             0);
   EXPECT_EQ(InstallerRun::Row(2), "MORVA installation aborted.");
   EXPECT_EQ(dos::CurrentDrive(), 0);
@@ -137,10 +137,10 @@ TEST(MainFlow, CtrlCPutsBackTheStartDriveAndDirectory) {
 TEST(MainFlow, QuitPutsBackTheStartDirectoryDespiteAFailedFileStep) {
   // A break while a failed file step has not been examined yet must still
   // leave the user where the installer was started.
-  InstallerRun run;
-  run.tree.Dir("a/SUB");
-  run.tree.Dir("c/WORK");
-  EXPECT_EQ(run.Run("<Ctrl-C>", [] {
+  InstallerTree tree;
+  tree.Dir("a/SUB");
+  tree.Dir("c/WORK");
+  EXPECT_EQ(RunAsInstaller(tree, "<Ctrl-C>", [] {
     StartInstaller();
     dos::ChangeDirectory("A:\\SUB");
     dos::ChangeDirectory("C:\\WORK");
@@ -148,7 +148,7 @@ TEST(MainFlow, QuitPutsBackTheStartDirectoryDespiteAFailedFileStep) {
     InText.Reset();
     char character;
     ReadKeyCode(character);
-  }), 0);
+  }).exitCode, 0);
   EXPECT_EQ(InstallerRun::Row(1), "^C");
   EXPECT_EQ(dos::CurrentDrive(), 0);
   std::string current;
@@ -159,9 +159,9 @@ TEST(MainFlow, QuitPutsBackTheStartDirectoryDespiteAFailedFileStep) {
 TEST(MainFlow, MissingDistributionFileStopsTheInstallation) {
   for (const std::string& missing : kRequiredFiles) {
     SCOPED_TRACE(missing);
-    InstallerRun run;
-    run.WriteDistribution("a", missing);
-    EXPECT_EQ(run.Run("<Enter>", RunInstaller), 0);
+    InstallerTree tree;
+    WriteDistribution(tree, "a", missing);
+    EXPECT_EQ(RunWholeInstaller(tree, "<Enter>").exitCode, 0);
     EXPECT_EQ(InstallerRun::Row(1),
               " Installation requires the following files on the default drive/directory:");
     EXPECT_EQ(InstallerRun::Row(2),
@@ -193,12 +193,12 @@ TEST(MainFlow, StatusLineNamesTheRun) {
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.keys);
-    InstallerRun run;
-    run.WriteDistribution("a");
-    run.WriteDistribution("c");
-    run.tree.Write("c/EDITOR/MORVA.LSP", "(PRINC) ;END OF FILE\r\n");
+    InstallerTree tree;
+    WriteDistribution(tree, "a");
+    WriteDistribution(tree, "c");
+    tree.Write("c/EDITOR/MORVA.LSP", "(PRINC) ;END OF FILE\r\n");
     // The run goes on to the next question and ends there with the script.
-    EXPECT_EQ(run.Run(c.keys, RunInstaller, c.startDir), 3);
+    EXPECT_EQ(RunWholeInstaller(tree, c.keys, c.startDir).exitCode, 3);
     const std::string status = c.status;
     const int left = (80 - static_cast<int>(status.size())) / 2;
     EXPECT_EQ(crt::ReadChars(80, 11, 1),
@@ -208,9 +208,9 @@ TEST(MainFlow, StatusLineNamesTheRun) {
 }
 
 TEST(MainFlow, AutoLispQuestionOffersExtended) {
-  InstallerRun run;
-  run.WriteDistribution("a");
-  EXPECT_EQ(run.Run("<Enter>", RunInstaller), 3);
+  InstallerTree tree;
+  WriteDistribution(tree, "a");
+  EXPECT_EQ(RunWholeInstaller(tree, "<Enter>").exitCode, 3);
   EXPECT_EQ(InstallerRun::Row(3),
             " MORVA works with both 286 and 386 DOS versions of AutoCAD R9 through R12.");
   EXPECT_EQ(InstallerRun::Row(7), "      or AutoCAD 386 R10 or later.");
@@ -221,9 +221,9 @@ TEST(MainFlow, AutoLispQuestionOffersExtended) {
 }
 
 TEST(MainFlow, FailedFileStepNamesItsCode) {
-  InstallerRun run;
-  run.tree.Write("c/KEEP.TXT", "old\r\n");
-  const int code = run.Run("", [] {
+  InstallerTree tree;
+  tree.Write("c/KEEP.TXT", "old\r\n");
+  const int code = RunAsInstaller(tree, "", [] {
     StartInstaller();
     // A file being written when the run aborts must not take its name, nor
     // replace the file it was to replace.
@@ -233,38 +233,38 @@ TEST(MainFlow, FailedFileStepNamesItsCode) {
     InText.Assign("C:\\MISSING.TXT");
     InText.Reset();
     CheckIo(26);
-  });
+  }).exitCode;
   EXPECT_EQ(code, 0);
   EXPECT_EQ(InstallerRun::Row(1), " Sorry, MORVAIN has been aborted: File error 26.");
   EXPECT_EQ(InstallerRun::Row(2), "");
   EXPECT_EQ(crt::WhereX(), 1);
   EXPECT_EQ(crt::WhereY(), 1);
-  EXPECT_EQ(run.tree.Read("c/KEEP.TXT"), "old\r\n");
+  EXPECT_EQ(tree.Read("c/KEEP.TXT"), "old\r\n");
 }
 
 TEST(MainFlow, CheckIoPassesWhenNothingFailed) {
-  InstallerRun run;
-  run.tree.Write("c/THERE.TXT", "line\r\n");
+  InstallerTree tree;
+  tree.Write("c/THERE.TXT", "line\r\n");
   bool passed = false;
-  EXPECT_EQ(run.Run("", [&] {
+  EXPECT_EQ(RunAsInstaller(tree, "", [&] {
     StartInstaller();
     InText.Assign("C:\\THERE.TXT");
     InText.Reset();
     CheckIo(24);
     InText.Close();
     passed = true;
-  }), 0);
+  }).exitCode, 0);
   EXPECT_TRUE(passed);
 }
 
 TEST(MainFlow, FinalScreenAfterConfiguration) {
-  InstallerRun run;
-  run.WriteDistribution("a");
+  InstallerTree tree;
+  WriteDistribution(tree, "a");
   // Enter keeps every offered answer, whatever questions come before the
   // print question; the keys left over are never read.
   std::string keys = "c<Enter><Enter><Enter>";
   for (int i = 0; i < 60; ++i) keys += "<Enter>";
-  EXPECT_EQ(run.Run(keys, RunInstaller), 0);
+  EXPECT_EQ(RunWholeInstaller(tree, keys).exitCode, 0);
   EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 configuration completed 03/14/92.");
   EXPECT_EQ(InstallerRun::Row(2), " MORVA Directory: A:\\");
   EXPECT_EQ(crt::ReadChars(59, 3, 1),
@@ -279,18 +279,18 @@ TEST(MainFlow, FinalScreenAfterConfiguration) {
 TEST(MainFlow, InstallationIntoANewDirectoryRunsToItsFinalScreen) {
   // Without a MORVA.LSP in the new directory only MORVA.CFG is written, and
   // the run goes on to its end.
-  InstallerRun run;
-  run.WriteDistribution("a");
+  InstallerTree tree;
+  WriteDistribution(tree, "a");
   std::string keys = "<Enter><Enter>C:\\NEW<Enter>c<Enter>";
   for (int i = 0; i < 60; ++i) keys += "<Enter>";
-  EXPECT_EQ(run.Run(keys, RunInstaller), 0);
+  EXPECT_EQ(RunWholeInstaller(tree, keys).exitCode, 0);
   EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 installation completed 03/14/92.");
   EXPECT_EQ(InstallerRun::Row(2), " MORVA Directory: C:\\NEW");
   EXPECT_EQ(crt::ReadChars(28, 3, 1), " AutoLISP use : R10+Ext/386 ");
   EXPECT_EQ(crt::WhereY(), 14);
-  EXPECT_EQ(run.tree.Read("c/NEW/MORVA.CFG"), "/E78\r\n/PLPT1\r\n");
+  EXPECT_EQ(tree.Read("c/NEW/MORVA.CFG"), "/E78\r\n/PLPT1\r\n");
   for (const char* absent : {"c/NEW/MORVA.LSP", "c/NEW/MORVA.SCR", "c/NEW/MORVA4.BAT"}) {
-    EXPECT_FALSE(run.tree.Exists(absent)) << absent;
+    EXPECT_FALSE(tree.Exists(absent)) << absent;
   }
 }
 

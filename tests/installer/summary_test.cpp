@@ -10,22 +10,22 @@
 #include "installer/dialogue.h"
 #include "installer/main_flow.h"
 #include "installer/run_state.h"
-#include "installer_run.h"
+#include "support/installer_run.h"
 
 namespace {
 
 // Shows the summary at row 12 after the start-up and a change of settings.
-void ShowWith(InstallerRun& run, const std::function<void()>& change) {
-  EXPECT_EQ(run.Run("", [&] {
+void ShowWith(InstallerTree& tree, const std::function<void()>& change) {
+  EXPECT_EQ(RunAsInstaller(tree, "", [&] {
     StartInstaller();
     change();
     ClearBody(0);
-  }), 0);
+  }).exitCode, 0);
 }
 
 TEST(Summary, DefaultsBeforeAnyQuestion) {
-  InstallerRun run;
-  ShowWith(run, [] {});
+  InstallerTree tree;
+  ShowWith(tree, [] {});
   const char* rows[] = {
       " AutoLISP use : R10+Ext/386     Printer      : LPT1        ",
       " Translation  : Enabled         Spell cache  : 511         ",
@@ -81,8 +81,8 @@ TEST(Summary, ValueTexts) {
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.what);
-    InstallerRun run;
-    ShowWith(run, c.change);
+    InstallerTree tree;
+    ShowWith(tree, c.change);
     EXPECT_EQ(crt::ReadChars(12, c.row, c.column + 16), c.value);
     // Nothing spills beyond the entry's 28 cells.
     EXPECT_EQ(crt::ReadChars(3, c.row, c.column + 28), "   ");
@@ -109,9 +109,9 @@ TEST(Summary, AcceleratorTexts) {
   };
   for (const AcceleratorCase& c : cases) {
     SCOPED_TRACE(std::string(c.bios) + " speed " + std::to_string(c.speed));
-    InstallerRun run;
-    run.tree.SetEnv("MORVA_BIOS", c.bios);
-    ShowWith(run, [&] {
+    InstallerTree tree;
+    tree.SetEnv("MORVA_BIOS", c.bios);
+    ShowWith(tree, [&] {
       EditorSettings.AcceleratorOff = c.off;
       EditorSettings.SafeguardOverride = c.override;
       EditorSettings.SpeedPermanent = c.permanent;
@@ -127,12 +127,12 @@ TEST(Summary, MarkedLine) {
   };
   for (const MarkCase& c : {MarkCase{12, 32}, MarkCase{15, 1}, MarkCase{22, 32}}) {
     SCOPED_TRACE("row " + std::to_string(c.row) + " column " + std::to_string(c.column));
-    InstallerRun run;
-    EXPECT_EQ(run.Run("", [&] {
+    InstallerTree tree;
+    EXPECT_EQ(RunAsInstaller(tree, "", [&] {
       StartInstaller();
       RunState.MarkedColumn = c.column;
       ClearBody(c.row);
-    }), 0);
+    }).exitCode, 0);
     for (int row = 12; row <= 22; ++row) {
       for (int column = 1; column <= 80; ++column) {
         const bool marked = row == c.row && column >= c.column && column < c.column + 28;
@@ -144,35 +144,33 @@ TEST(Summary, MarkedLine) {
 }
 
 TEST(Summary, LeavesOtherCellsOfItsRowsAlone) {
-  InstallerRun run;
-  EXPECT_EQ(run.Run("", [&] {
+  InstallerTree tree;
+  EXPECT_EQ(RunAsInstaller(tree, "", [&] {
     StartInstaller();
     crt::WriteAt(13, 67, " MORVA.EXE    ", 0x71);
     ClearBody(0);
-  }), 0);
+  }).exitCode, 0);
   EXPECT_EQ(crt::ReadChars(14, 13, 67), " MORVA.EXE    ");
   EXPECT_TRUE(CellsHaveAttr(13, 67, 80, 0x71));
 }
 
 // Runs the completion after the start-up; files copied earlier are listed
 // in columns 67 to 80, as the copy stage leaves them.
-int Complete(InstallerRun& run, const std::string& keys, const std::function<void()>& before) {
-  return run.Run(keys, [&] {
-    StartInstaller();
-    RunState.InstallDir = "C:\\MORVA";
+int Complete(InstallerTree& tree, const std::string& keys, const std::function<void()>& before) {
+  return RunInInstaller(tree, keys, [&] {
     before();
     crt::WriteAt(12, 67, " Copied files ", RunState.ScreenColors.CaptionAttr);
     crt::WriteAt(13, 67, " MORVA.EXE    ", RunState.ScreenColors.BodyAttr);
     ClearBody(0);
     CompleteRun();
-  });
+  }).exitCode;
 }
 
 TEST(CompleteRun, EnterSkipsThePrintout) {
-  InstallerRun run;
-  const std::string device = run.tree.Path("lpt1.out").string();
-  run.tree.SetEnv("MORVA_LPT1", device);
-  EXPECT_EQ(Complete(run, "<Enter>", [] {}), 0);
+  InstallerTree tree;
+  const std::string device = tree.Path("lpt1.out").string();
+  tree.SetEnv("MORVA_LPT1", device);
+  EXPECT_EQ(Complete(tree, "<Enter>", [] {}), 0);
   EXPECT_EQ(InstallerRun::Row(3),
             " Installation is complete.  Changes to MORVA's default screen colors can be");
   EXPECT_EQ(InstallerRun::Row(4),
@@ -204,10 +202,10 @@ TEST(CompleteRun, PrintsTheRecordToThePort) {
   };
   for (const PrintCase& c : cases) {
     SCOPED_TRACE(c.port);
-    InstallerRun run;
-    const std::string device = run.tree.Path("printer.out").string();
-    run.tree.SetEnv(c.variable, device);
-    EXPECT_EQ(Complete(run, "y<Enter>", [&] {
+    InstallerTree tree;
+    const std::string device = tree.Path("printer.out").string();
+    tree.SetEnv(c.variable, device);
+    EXPECT_EQ(Complete(tree, "y<Enter>", [&] {
       EditorSettings.PrinterPort = c.port;
       RunState.SetupMode = c.kind;
     }), 0);
@@ -224,9 +222,9 @@ TEST(CompleteRun, PrintsTheRecordToThePort) {
 }
 
 TEST(CompleteRun, PrinterThatCannotBeOpened) {
-  InstallerRun run;
-  run.tree.SetEnv("MORVA_LPT1", run.tree.Path("no-such-dir/lpt1").string());
-  EXPECT_EQ(Complete(run, "y<Enter>", [] {}), 0);
+  InstallerTree tree;
+  tree.SetEnv("MORVA_LPT1", tree.Path("no-such-dir/lpt1").string());
+  EXPECT_EQ(Complete(tree, "y<Enter>", [] {}), 0);
   EXPECT_EQ(InstallerRun::Row(1), " Aborted, printer error.");
   EXPECT_EQ(InstallerRun::Row(2), "");
   EXPECT_EQ(crt::WhereX(), 1);
@@ -236,9 +234,9 @@ TEST(CompleteRun, PrinterThatCannotBeOpened) {
 TEST(CompleteRun, PrinterThatFailsAWriteOfTheRecord) {
   // Every write to /dev/full fails: the failures of the heading lines are let
   // pass, the first screen row's is not.
-  InstallerRun run;
-  run.tree.SetEnv("MORVA_LPT1", "/dev/full");
-  EXPECT_EQ(Complete(run, "y<Enter>", [] {}), 0);
+  InstallerTree tree;
+  tree.SetEnv("MORVA_LPT1", "/dev/full");
+  EXPECT_EQ(Complete(tree, "y<Enter>", [] {}), 0);
   EXPECT_EQ(InstallerRun::Row(1), " Aborted, printer error.");
   EXPECT_EQ(crt::WhereX(), 1);
   EXPECT_EQ(crt::WhereY(), 1);

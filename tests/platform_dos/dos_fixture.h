@@ -8,20 +8,8 @@
 
 #include "platform/dos_start.h"
 #include "platform/io_result.h"
+#include "support/in_directory.h"
 #include "support/scratch_tree.h"
-
-// Runs a scope with the host working directory set to a folder, and puts the
-// old one back.
-class InDirectory {
- public:
-  explicit InDirectory(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~InDirectory() { fs::current_path(old_); }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  fs::path old_;
-};
 
 class DosTest : public ::testing::Test {
  protected:

@@ -1,9 +1,7 @@
 // Saving the user's words before a new dictionary is installed and adding
 // them back afterwards, run in-process inside the installer's dialogue.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,26 +12,17 @@
 #include "installer/main_flow.h"
 #include "installer/run_state.h"
 #include "platform/dos_start.h"
-#include "platform/program.h"
-#include "platform/screen.h"
-#include "support/scratch_tree.h"
+#include "support/file_size_limit.h"
+#include "support/installer_run.h"
 
 namespace {
 
-// Drive C: is the scratch directory c; the editor's directory is C:\MORVA.
+// The installer's drives, with the editor's directory C:\MORVA made.
 class UserWordsTest : public ::testing::Test {
  protected:
-  ScratchTree tree;
+  InstallerTree tree;
 
-  void SetUp() override {
-    tree.Dir("c/MORVA");
-    tree.SetEnv("MORVA_DRIVES", "C=" + tree.Path("c").string());
-    tree.SetEnv("MORVA_SCREEN", "headless");
-    tree.SetEnv("MORVA_KEYS", "");
-    tree.SetEnv("MORVA_TODAY", "1992-03-14");
-    for (const char* name : {"MORVA_KEYS_FILE", "MORVA_KEYS_RECORD", "MORVA_SCREEN_LOG"})
-      tree.SetEnv(name, std::nullopt);
-  }
+  void SetUp() override { tree.Dir("c/MORVA"); }
 
   // Makes C:\MORVA\<name> with a closed section of base words and an open
   // section of user words (none when userWords is empty).
@@ -52,16 +41,7 @@ class UserWordsTest : public ::testing::Test {
   // Runs steps of the installer after its start-up, with C:\MORVA as the
   // editor's directory; gives the exit code.
   int RunInstallerSteps(const std::function<void()>& steps) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = RunProgram("morvain", "morvain", [&] {
-      StartInstaller();
-      RunState.InstallDir = "C:\\MORVA";
-      steps();
-    });
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    return code;
+    return RunInInstaller(tree, "", steps).exitCode;
   }
 
   std::vector<std::string> WordsOf(const std::string& name, bool includeClosed = false) {
@@ -72,11 +52,6 @@ class UserWordsTest : public ::testing::Test {
     WalkWords([&](const std::string& word) { words.push_back(word); }, includeClosed);
     CloseDictionary();
     return words;
-  }
-
-  static std::string Row(int row) {
-    const std::string text = crt::ReadChars(crt::kColumns, row, 1);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 };
 
@@ -120,7 +95,8 @@ TEST_F(UserWordsTest, NothingIsSavedWithoutUserWords) {
 TEST_F(UserWordsTest, UserWordsAreSavedAndRestoredIntoTheNewDictionary) {
   MakeDictionary("MORVA.DIC", {"DOG"}, {"cad", "layer"});
   EXPECT_EQ(RunInstallerSteps(SaveUserWords), 0);
-  EXPECT_EQ(Row(3), " Dictionary MORVA.DIC exists, checking for user added words.");
+  EXPECT_EQ(InstallerRun::Row(3),
+            " Dictionary MORVA.DIC exists, checking for user added words.");
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.WRD"), DosLines({"LAYER", "CAD"}));
 
   MakeDictionary("MORVA.DIC", {"ZOOM"}, {});  // the copy stage's new dictionary
@@ -129,7 +105,7 @@ TEST_F(UserWordsTest, UserWordsAreSavedAndRestoredIntoTheNewDictionary) {
               RestoreUserWords();
             }),
             0);
-  EXPECT_EQ(Row(3), " Restoring user words to new MORVA.DIC dictionary.");
+  EXPECT_EQ(InstallerRun::Row(3), " Restoring user words to new MORVA.DIC dictionary.");
   EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD"));
   EXPECT_EQ(WordsOf("MORVA.DIC"), (std::vector<std::string>{"CAD", "LAYER"}));
   EXPECT_EQ(WordsOf("MORVA.DIC", true), (std::vector<std::string>{"CAD", "LAYER", "ZOOM"}));
@@ -159,27 +135,6 @@ TEST_F(UserWordsTest, ANewDictionaryThatDoesNotOpenLeavesTheWordList) {
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.DIC"), "not a dictionary");
 }
 
-// A disk that takes no more bytes: the file size limit makes every write
-// past it fail, as a full disk does.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*oldHandler_)(int);
-};
-
 TEST_F(UserWordsTest, AFailedWriteOfTheWordListStopsWithStepCode26) {
   MakeDictionary("MORVA.DIC", {"DOG"}, {"CAD", "LAYER", "HATCH"});
   const std::string oldDictionary = tree.Read("c/MORVA/MORVA.DIC");
@@ -191,7 +146,7 @@ TEST_F(UserWordsTest, AFailedWriteOfTheWordListStopsWithStepCode26) {
             }),
             0);
   EXPECT_FALSE(returned);
-  EXPECT_EQ(Row(1), " Sorry, MORVAIN has been aborted: File error 26.");
+  EXPECT_EQ(InstallerRun::Row(1), " Sorry, MORVAIN has been aborted: File error 26.");
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.DIC"), oldDictionary);
   EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD"));
 }
@@ -212,7 +167,7 @@ TEST_F(UserWordsTest, AFailedWriteWhileRestoringKeepsTheWordList) {
             }),
             0);
   EXPECT_FALSE(returned);
-  EXPECT_EQ(Row(1), " Sorry, MORVAIN has been aborted: File error 26.");
+  EXPECT_EQ(InstallerRun::Row(1), " Sorry, MORVAIN has been aborted: File error 26.");
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.WRD"), wordList);
   EXPECT_EQ(WordsOf("MORVA.DIC", true), (std::vector<std::string>{"DOG"}));
 }
