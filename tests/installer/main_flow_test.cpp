@@ -125,8 +125,8 @@ TEST(MainFlow, CtrlCPutsBackTheStartDriveAndDirectory) {
   // The question that MORVA.LSP is missing is asked while C:\MORVA is current.
   InstallerTree tree;
   tree.Dir("c/MORVA");
-  EXPECT_EQ(RunWholeInstaller(tree, "c<Enter><Enter>C:\\MORVA<Enter><?MORVA.LSP not found><Ctrl-C>").exitCode,
-            0);
+  const std::string keys = "c<Enter><Enter>C:\\MORVA<Enter><?MORVA.LSP not found><Ctrl-C>";
+  EXPECT_EQ(RunWholeInstaller(tree, keys).exitCode, 0);
   EXPECT_EQ(InstallerRun::Row(2), "MORVA installation aborted.");
   EXPECT_EQ(dos::CurrentDrive(), 0);
   std::string current;
