@@ -60,9 +60,7 @@ const std::string& ByteFile::Path() const { return state_->path; }
 bool ByteFile::IsOpen() const { return state_->fd >= 0; }
 
 void ByteFile::Reset(bool readOnly) {
-  if (IoPending()) return;
-  if (IsOpen()) Close();
-  if (IoPending()) return;
+  if (!detail::CloseBeforeOpening(*this)) return;
   int fd = -1;
   if (const int error = detail::OpenExisting(state_->path, !readOnly, fd, &state_->hostDir))
     return SetIoError(error);
@@ -70,9 +68,7 @@ void ByteFile::Reset(bool readOnly) {
 }
 
 void ByteFile::Rewrite() {
-  if (IoPending()) return;
-  if (IsOpen()) Close();
-  if (IoPending()) return;
+  if (!detail::CloseBeforeOpening(*this)) return;
   State& s = *state_;
   if (const int error = detail::BeginReplacement(s.path, s.replacement)) return SetIoError(error);
   s.fd = s.replacement.fd;

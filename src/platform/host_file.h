@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/io_result.h"
+
 namespace dos::detail {
 
 // The DOS error for a failed host call, given the errno.
@@ -51,5 +53,14 @@ int RenameFile(const std::string& fromDosPath, const std::string& toDosPath);
 int KeepAsBackupFile(const std::string& dosPath, const std::string& backupDosPath);
 
 int EraseFile(const std::string& dosPath);
+
+// Opening a file that is open closes it first, as the runtime does. False
+// when the open must not go ahead: a result was pending, or the close failed.
+template <class File>
+bool CloseBeforeOpening(File& file) {
+  if (IoPending()) return false;
+  if (file.IsOpen()) file.Close();
+  return !IoPending();
+}
 
 }  // namespace dos::detail

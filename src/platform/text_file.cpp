@@ -139,9 +139,7 @@ const std::string& TextFile::Path() const { return state_->path; }
 bool TextFile::IsOpen() const { return state_->mode != State::Mode::Closed; }
 
 void TextFile::Reset() {
-  if (IoPending()) return;
-  if (IsOpen()) Close();
-  if (IoPending()) return;
+  if (!detail::CloseBeforeOpening(*this)) return;
   State& s = *state_;
   std::string device;
   if (detail::IsPrinterDevice(s.path, device)) {
@@ -158,9 +156,7 @@ void TextFile::Reset() {
 }
 
 void TextFile::Rewrite() {
-  if (IoPending()) return;
-  if (IsOpen()) Close();
-  if (IoPending()) return;
+  if (!detail::CloseBeforeOpening(*this)) return;
   State& s = *state_;
   std::string device;
   if (detail::IsPrinterDevice(s.path, device)) {
