@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes opened as a dictionary, walked, looked up and
 // added to, closed and opened again. Besides the sanitizers it checks that
-// walked words are words of the alphabet and that the file grows only by the
-// new sections that added words need.
+// walked words are words of the alphabet, that the file grows only by the
+// new sections that added words need, and that closing and opening again
+// keeps what is known.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "dictionary/dictionary_store.h"
@@ -56,12 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WalkAndLookUp();
   int added = 0;
   for (const char* word : kAdds) added += AddWord(word) ? 1 : 0;
+  // In a damaged tree a later insert may hide an earlier word (a list can
+  // hold a letter twice), so what is known is compared across the close
+  // instead of required: closing and opening again must not change it.
+  bool known[std::size(kAdds)];
+  for (std::size_t i = 0; i < std::size(kAdds); ++i) known[i] = IsWord(kAdds[i]);
   CloseDictionary();
   dos::IoResult();
   if (std::filesystem::file_size(file) > size + added * kSectionBytes) std::abort();
   if (!OpenDictionary("C:\\FUZZ.DIC")) std::abort();  // what opened still opens
-  for (const char* word : kAdds)
-    if (!IsWord(word)) std::abort();
+  for (std::size_t i = 0; i < std::size(kAdds); ++i)
+    if (IsWord(kAdds[i]) != known[i]) std::abort();
   WalkAndLookUp();
   CloseDictionary();
   return 0;
