@@ -14,11 +14,11 @@
 #include <set>
 #include <string>
 
+#include "dialogue/run_state.h"
 #include "dictionary/dictionary_store.h"
 #include "dictionary/user_words.h"
 #include "installer/main_flow.h"
-#include "installer/run_state.h"
-#include "platform/program.h"
+#include "program/program.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/screen.h"
-#include "platform/screen_state.h"
-#include "platform/terminal_writer.h"
+#include "console/screen.h"
+#include "console/screen_state.h"
+#include "console/terminal_writer.h"
 
 namespace {
 

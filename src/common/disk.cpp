@@ -3,9 +3,9 @@
 
 #include "common/paths.h"
 #include "common/text.h"
-#include "platform/directory_search.h"
-#include "platform/drives.h"
-#include "platform/machine.h"
+#include "dos/directory_search.h"
+#include "dos/drives.h"
+#include "dos/machine.h"
 
 void SelectDriveLetter(char letter) {
   const auto code = static_cast<unsigned char>(letter);

@@ -1,7 +1,7 @@
 // The pieces of DOS path names and 8.3 shortening.
 #include "common/paths.h"
 
-#include "platform/directory_search.h"
+#include "dos/directory_search.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/machine.h"
+#include "dos/machine.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "installer/dialogue.h"
-#include "installer/run_state.h"
-#include "platform/io_result.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/run_state.h"
+#include "dos/io_result.h"
 
 namespace {
 

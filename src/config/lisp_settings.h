@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "config/editor_settings.h"
+#include "dialogue/editor_settings.h"
 
 // The directory with a backslash at its end and every backslash turned into
 // "/": C:\MORVA gives C:/MORVA/, C:\ gives C:/.

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "config/editor_settings.h"
-#include "installer/dialogue.h"
-#include "installer/run_state.h"
-#include "platform/screen.h"
+#include "console/screen.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/editor_settings.h"
+#include "dialogue/run_state.h"
 
 namespace {
 

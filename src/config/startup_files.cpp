@@ -1,12 +1,12 @@
 // Rewriting MORVA.LSP and writing MORVA.SCR and MORVA4.BAT.
 #include "config/startup_files.h"
 
-#include "acad/numbered_backup.h"
 #include "common/paths.h"
 #include "config/lisp_settings.h"
-#include "installer/dialogue.h"
-#include "installer/run_state.h"
-#include "platform/screen.h"
+#include "console/screen.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/numbered_backup.h"
+#include "dialogue/run_state.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "acad/numbered_backup.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "installer/dialogue.h"
-#include "installer/run_state.h"
-#include "platform/io_result.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/numbered_backup.h"
+#include "dialogue/run_state.h"
+#include "dos/io_result.h"
 
 namespace {
 

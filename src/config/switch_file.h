@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/editor_settings.h"
+#include "dialogue/editor_settings.h"
 
 // Applies one line of MORVA.CFG to the settings: a line that starts with "/"
 // names a switch by its second character (either case); only its first 32

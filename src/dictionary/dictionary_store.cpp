@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/text.h"
-#include "platform/byte_file.h"
-#include "platform/io_result.h"
+#include "dos/byte_file.h"
+#include "dos/io_result.h"
 
 const char LetterAlphabet[33] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-./_*";
 std::array<std::uint8_t, 256> LetterCode{};

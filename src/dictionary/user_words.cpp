@@ -4,11 +4,11 @@
 #include "dictionary/user_words.h"
 
 #include "common/paths.h"
+#include "console/screen.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/run_state.h"
 #include "dictionary/dictionary_store.h"
-#include "installer/dialogue.h"
-#include "installer/run_state.h"
-#include "platform/io_result.h"
-#include "platform/screen.h"
+#include "dos/io_result.h"
 
 bool UserWordsSaved = false;
 

@@ -3,29 +3,30 @@
 // included, goes through QuitInstaller.
 #include "installer/main_flow.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "acad/numbered_backup.h"
 #include "common/paths.h"
 #include "common/text.h"
-#include "config/editor_settings.h"
+#include "config/completion.h"
 #include "config/lisp_settings.h"
 #include "config/questionnaire.h"
 #include "config/startup_files.h"
-#include "config/summary.h"
 #include "config/switch_file.h"
+#include "console/keyboard.h"
+#include "console/program_exit.h"
+#include "console/screen.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/directory_entry.h"
+#include "dialogue/editor_settings.h"
+#include "dialogue/numbered_backup.h"
+#include "dialogue/run_state.h"
+#include "dialogue/summary.h"
+#include "dialogue/today.h"
 #include "dictionary/dictionary_setup.h"
 #include "dictionary/user_words.h"
-#include "installer/dialogue.h"
-#include "installer/directory_entry.h"
-#include "installer/run_state.h"
-#include "platform/drives.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/program.h"
-#include "platform/screen.h"
+#include "dos/drives.h"
+#include "dos/machine.h"
 
 namespace {
 
@@ -151,14 +152,6 @@ void ShowRunStatus() {
 }
 
 }  // namespace
-
-std::string TodayString() {
-  const dos::Date today = dos::Today();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d", today.month % 100, today.day % 100,
-                today.year % 100);
-  return text;
-}
 
 bool JudgeTypematic(std::uint8_t model, std::uint8_t submodel, const std::string& romDate) {
   if (model == 0xF8 || model == 0xFA) return true;

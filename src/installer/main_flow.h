@@ -1,6 +1,5 @@
 // The installer's run from start to end: start-up, the stages in their fixed
-// order, and the final screen; with today's date text and the BIOS test that
-// the run relies on.
+// order, and the final screen; with the BIOS test that the run relies on.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +13,6 @@ void RunInstaller();
 // judges the machine. RunInstaller begins with it; tests of single stages
 // call it inside RunProgram.
 void StartInstaller();
-
-// Today's date as mm/dd/yy.
-std::string TodayString();
 
 // Whether a machine can have its keyboard typematic rate set, from its BIOS
 // model byte (F000:FFFE), submodel byte (F000:FFFF) and ROM date (the eight

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_start.h"
-#include "platform/drives.h"
+#include "dos/dos_start.h"
+#include "dos/drives.h"
 #include "support/scratch_tree.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "config/lisp_settings.h"
 #include "config/startup_files.h"
-#include "installer/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "support/file_size_limit.h"
 #include "support/installer_run.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 
-#include "acad/numbered_backup.h"
 #include "common/paths.h"
-#include "installer/dialogue.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/numbered_backup.h"
 #include "support/installer_run.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "config/editor_settings.h"
 #include "config/questionnaire.h"
+#include "dialogue/editor_settings.h"
 #include "settings_text.h"
 #include "support/installer_run.h"
 

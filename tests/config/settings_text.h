@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/number_text.h"
-#include "config/editor_settings.h"
+#include "dialogue/editor_settings.h"
 
 inline std::string SettingsText(const EditorSettingsRecord& s) {
   std::ostringstream out;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dictionary/dictionary_store.h"
-#include "platform/dos_start.h"
+#include "dos/dos_start.h"
 #include "support/scratch_tree.h"
 
 // One cell as the tests write and read it.

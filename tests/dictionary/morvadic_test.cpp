@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "dictionary_files.h"
-#include "platform/directory_search.h"
+#include "dos/directory_search.h"
 
 namespace {
 

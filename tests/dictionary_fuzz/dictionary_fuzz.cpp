@@ -14,8 +14,8 @@
 #include <string>
 
 #include "dictionary/dictionary_store.h"
-#include "platform/dos_start.h"
-#include "platform/io_result.h"
+#include "dos/dos_start.h"
+#include "dos/io_result.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/text.h"
-#include "installer/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "installer/main_flow.h"
 #include "support/installer_run.h"
 

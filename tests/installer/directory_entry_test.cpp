@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "installer/directory_entry.h"
+#include "dialogue/directory_entry.h"
+#include "dos/drives.h"
+#include "dos/io_result.h"
 #include "installer/main_flow.h"
 #include "support/installer_run.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "installer/dialogue.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/run_state.h"
+#include "dos/drives.h"
 #include "installer/main_flow.h"
-#include "installer/run_state.h"
 #include "support/installer_run.h"
-#include "platform/drives.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "common/text.h"
-#include "config/editor_settings.h"
-#include "config/summary.h"
-#include "installer/dialogue.h"
+#include "config/completion.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/editor_settings.h"
+#include "dialogue/run_state.h"
+#include "dialogue/summary.h"
 #include "installer/main_flow.h"
-#include "installer/run_state.h"
 #include "support/installer_run.h"
 
 namespace {

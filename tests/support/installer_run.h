@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "console/screen.h"
+#include "dialogue/run_state.h"
 #include "installer/main_flow.h"
-#include "installer/run_state.h"
-#include "platform/program.h"
-#include "platform/screen.h"
+#include "program/program.h"
 #include "support/in_directory.h"
 #include "support/scratch_tree.h"
 

@@ -14,12 +14,12 @@
 
 #include "common/text.h"
 #include "dictionary/dictionary_store.h"
-#include "platform/byte_file.h"
-#include "platform/directory_search.h"
-#include "platform/dos_names.h"
-#include "platform/dos_start.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
+#include "dos/byte_file.h"
+#include "dos/directory_search.h"
+#include "dos/dos_names.h"
+#include "dos/dos_start.h"
+#include "dos/drives.h"
+#include "dos/io_result.h"
 
 namespace fs = std::filesystem;
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
+#include "dialogue/run_state.h"
 #include "dictionary/dictionary_store.h"
 #include "dictionary/user_words.h"
-#include "installer/dialogue.h"
+#include "dos/dos_start.h"
 #include "installer/main_flow.h"
-#include "installer/run_state.h"
-#include "platform/dos_start.h"
 #include "support/file_size_limit.h"
 #include "support/installer_run.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/keyboard.h"
-#include "platform/program.h"
-#include "platform/screen.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "program/program.h"
 
 namespace {
 

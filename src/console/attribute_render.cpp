@@ -1,0 +1,46 @@
+// Rendering PC attributes. Foreground in the low nibble (bit 3 bright),
+// background in bits 4 to 6, bit 7 blink, as the PC's default blink mode
+// has it.
+#include "console/attribute_render.h"
+
+namespace crt {
+
+namespace {
+
+// Swap the red and blue bits: the PC and ANSI order them differently.
+int AnsiColour(int pcColour) { return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2); }
+
+}  // namespace
+
+AttributeStyle StyleFor(int videoMode, int terminalColours) {
+  if (videoMode == 2 || videoMode == 7 || terminalColours < 8) return AttributeStyle::Monochrome;
+  return terminalColours >= 16 ? AttributeStyle::Colour16 : AttributeStyle::Colour8;
+}
+
+std::string AttributeSgr(std::uint8_t attr, AttributeStyle style) {
+  const int foreground = attr & 0x0F;
+  const int background = (attr >> 4) & 0x07;
+  const bool blink = (attr & 0x80) != 0;
+  const bool bright = (foreground & 0x08) != 0;
+  std::string sgr = "\x1b[0";
+  if (style == AttributeStyle::Monochrome) {
+    // The monochrome adapter's rules: a light-grey background is reverse
+    // video, a blue foreground on black is underlined, bright is bold.
+    if (bright) sgr += ";1";
+    if (background == 0 && (foreground & 7) == 1) sgr += ";4";
+    if (blink) sgr += ";5";
+    if (background == 7) sgr += ";7";
+    return sgr + "m";
+  }
+  if (style == AttributeStyle::Colour16 && bright) {
+    sgr += ";" + std::to_string(90 + AnsiColour(foreground & 7));
+  } else {
+    if (bright) sgr += ";1";
+    sgr += ";" + std::to_string(30 + AnsiColour(foreground & 7));
+  }
+  sgr += ";" + std::to_string(40 + AnsiColour(background));
+  if (blink) sgr += ";5";
+  return sgr + "m";
+}
+
+}  // namespace crt

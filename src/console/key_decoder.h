@@ -1,0 +1,30 @@
+// Terminal input bytes to PC keys: the sequences that xterm, tmux and
+// screen, the Linux console, rxvt and PuTTY send for the function keys, the
+// arrows and the editing keys, Alt with a letter, UTF-8 text and the
+// control characters. A pure function, so it is tested without a terminal.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "console/pc_key.h"
+
+namespace crt {
+
+struct DecodedKey {
+  // Bytes used from the start of the input; 0 when the input is the
+  // unfinished start of a sequence and more bytes may still come.
+  std::size_t consumed;
+  // The key; empty for bytes that give no key the PC keyboard has (they are
+  // dropped).
+  std::optional<PcKey> key;
+};
+
+// Decodes the first key of bytes (not empty). moreMayFollow says that the
+// terminal may still send the rest of a sequence; when it is false (the
+// short delay has passed) an Esc with nothing after it is the Esc key.
+// utf8 says whether the terminal sends UTF-8.
+DecodedKey DecodeKey(std::string_view bytes, bool moreMayFollow, bool utf8);
+
+}  // namespace crt

@@ -1,0 +1,105 @@
+// The unit's key calls: key waits (showing the screen, logging it, serving
+// the script's checks), the extended-key scan code that follows a 0, the
+// recording of keys and Ctrl-Break checking.
+#include "console/keyboard.h"
+
+#include <optional>
+
+#include "console/key_source.h"
+#include "console/program_exit.h"
+#include "console/screen_log.h"
+#include "console/screen_state.h"
+
+namespace crt {
+
+namespace {
+
+struct KeyboardState {
+  std::unique_ptr<KeySource> source;
+  std::function<void()> showScreen;
+  std::function<void()> keyTaken;
+  std::optional<std::uint8_t> pendingScan;
+  // A wait is served once per key, however often the program polls with
+  // Idle before it reads the key.
+  bool waitServed = false;
+  int waitCount = 0;
+  RunFile screenLog;
+  RunFile recording;
+};
+
+KeyboardState keyboard;
+
+void ServeKeyWait() {
+  if (keyboard.showScreen) keyboard.showScreen();
+  if (keyboard.waitServed) return;
+  ++keyboard.waitCount;
+  keyboard.screenLog.Append(ScreenLogEntry(keyboard.waitCount));
+  keyboard.waitServed = true;
+  if (keyboard.source) keyboard.source->BeginWait();
+}
+
+}  // namespace
+
+void StartKeyboard(const std::string& logPath, const std::string& recordPath) {
+  StopKeyboard();
+  if (!logPath.empty()) keyboard.screenLog.Open(logPath, false, "screen log");
+  if (!recordPath.empty()) keyboard.recording.Open(recordPath, true, "key recording");
+}
+
+void SetKeySource(std::unique_ptr<KeySource> source, std::function<void()> showScreen,
+                  std::function<void()> keyTaken) {
+  keyboard.source = std::move(source);
+  keyboard.showScreen = std::move(showScreen);
+  keyboard.keyTaken = std::move(keyTaken);
+}
+
+void StopKeyboard() {
+  keyboard.source.reset();
+  keyboard.showScreen = nullptr;
+  keyboard.keyTaken = nullptr;
+  keyboard.pendingScan.reset();
+  keyboard.waitServed = false;
+  keyboard.waitCount = 0;
+  keyboard.screenLog.Close();
+  keyboard.recording.Close();
+}
+
+void ServeFinalChecks() {
+  if (keyboard.source) keyboard.source->ServeFinalChecks();
+}
+
+bool KeyPressed() {
+  if (keyboard.pendingScan) return true;
+  return keyboard.source && keyboard.source->KeyReady();
+}
+
+char ReadKey() {
+  if (keyboard.pendingScan) {
+    const std::uint8_t scanCode = *keyboard.pendingScan;
+    keyboard.pendingScan.reset();
+    return static_cast<char>(scanCode);
+  }
+  // Without a started screen there is nothing to read keys from.
+  if (!keyboard.source) throw ProgramExit{3, "no keys to read"};
+  ServeKeyWait();
+  const PcKey key = keyboard.source->TakeKey();
+  keyboard.waitServed = false;
+  keyboard.recording.Append(RecordedKey(key));
+  if (keyboard.keyTaken) keyboard.keyTaken();
+  if (key.ch == 0) keyboard.pendingScan = key.scan;
+  return static_cast<char>(key.ch);
+}
+
+void Idle() {
+  if (keyboard.pendingScan) return;
+  ServeKeyWait();
+  if (keyboard.source) keyboard.source->IdleWait();
+}
+
+// Ctrl-C and Ctrl-Break always reach the program as key 3: both programs
+// switch the check off before any key that matters, and the installer's own
+// break handling relies on seeing 3 even in its start-up keyboard flush.
+bool CheckBreak() { return Screen().checkBreak; }
+void SetCheckBreak(bool on) { Screen().checkBreak = on; }
+
+}  // namespace crt

@@ -1,0 +1,41 @@
+// One key as the PC keyboard BIOS gives it: a character code, or 0 and the
+// scan code of an extended key. Internal to the console.
+#pragma once
+
+#include <cstdint>
+
+namespace crt {
+
+struct PcKey {
+  std::uint8_t ch;    // 0 for an extended key
+  std::uint8_t scan;  // the scan code of an extended key; 0 otherwise
+
+  bool operator==(const PcKey&) const = default;
+};
+
+// Scan codes of the extended keys that the terminal and key scripts give.
+namespace scan {
+constexpr std::uint8_t kShiftTab = 15;
+constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
+constexpr std::uint8_t kHome = 71;
+constexpr std::uint8_t kUp = 72;
+constexpr std::uint8_t kPgUp = 73;
+constexpr std::uint8_t kLeft = 75;
+constexpr std::uint8_t kRight = 77;
+constexpr std::uint8_t kEnd = 79;
+constexpr std::uint8_t kDown = 80;
+constexpr std::uint8_t kPgDn = 81;
+constexpr std::uint8_t kIns = 82;
+constexpr std::uint8_t kDel = 83;
+constexpr std::uint8_t kAlt1 = 120;  // Alt-1 to Alt-9 are 120 to 128, Alt-0 129
+constexpr std::uint8_t kF11 = 133;
+constexpr std::uint8_t kF12 = 134;
+}  // namespace scan
+
+inline PcKey CharKey(std::uint8_t ch) { return PcKey{ch, 0}; }
+inline PcKey ExtendedKey(std::uint8_t scanCode) { return PcKey{0, scanCode}; }
+
+// The scan code of Alt with a letter (A to Z, either case); 0 for others.
+std::uint8_t AltLetterScan(char letter);
+
+}  // namespace crt

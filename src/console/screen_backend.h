@@ -1,0 +1,26 @@
+// What shows the screen: the terminal or, headless, nothing until the end.
+// Internal to the console; screen_start.cpp chooses one.
+#pragma once
+
+#include <memory>
+
+namespace crt {
+
+class ScreenBackend {
+ public:
+  virtual ~ScreenBackend() = default;
+  // Brings the display up to date; called before every key wait.
+  virtual void Show() = 0;
+  // Called after every change of the screen, for the timed refresh while a
+  // program works without waiting for keys.
+  virtual void ScreenChanged() {}
+  // The program has taken a key and works again.
+  virtual void KeyTaken() {}
+  // Shows the final screen and gives the terminal back. Called once.
+  virtual void Stop() = 0;
+};
+
+// Prints the 25 rows to standard output at the end.
+std::unique_ptr<ScreenBackend> MakeHeadlessBackend();
+
+}  // namespace crt

@@ -1,0 +1,226 @@
+// The terminal guard. Its state is plain data that the signal handlers can
+// read, and the way out uses only async-signal-safe calls (write,
+// tcsetattr, sigaction, raise), so that it is the same on a normal end, on
+// a deadly signal and on a stop.
+#include "console/terminal_guard.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "console/screen_start.h"
+
+namespace crt {
+
+namespace {
+
+volatile sig_atomic_t terminalFd = -1;
+volatile sig_atomic_t drawingOnTerminal = 0;
+volatile sig_atomic_t cursorRowShown = 1;
+volatile sig_atomic_t cursorRowEmpty = 0;
+volatile sig_atomic_t redrawRequested = 0;
+struct termios savedModes;
+struct termios rawModes;
+
+// Signals after which the program ends: the terminal is given back, then
+// the signal does what it would have done without us.
+constexpr int kDeadlySignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV, SIGBUS,
+                                  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,   SIGSYS,  SIGPIPE,
+                                  SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+                                  SIGXFSZ};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kSignalCount = sizeof kDeadlySignals / sizeof kDeadlySignals[0] +
+                             sizeof kOtherSignals / sizeof kOtherSignals[0];
+struct sigaction previousActions[kSignalCount];
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(fd, bytes, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+// Normal colours, the terminal's own cursor shape, the cursor shown, and the
+// shell's line: below the program's cursor row, as the DOS prompt would
+// start, or on that row when the program left it empty with the cursor at its
+// start; emptied so that what the shell writes there is not mixed with the
+// program's text. Then the saved modes.
+void GiveTerminalBack() {
+  const int fd = terminalFd;
+  if (fd < 0) return;
+  if (drawingOnTerminal) {
+    char bytes[64] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[";
+    std::size_t length = std::strlen(bytes);
+    int row = cursorRowShown;
+    if (row < 1 || row > 999) row = 1;
+    char digits[4];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + row % 10);
+      row /= 10;
+    } while (row > 0);
+    while (count > 0) bytes[length++] = digits[--count];
+    const char* tail = cursorRowEmpty ? ";1H\x1b[K" : ";1H\r\n\x1b[K";
+    for (; *tail; ++tail) bytes[length++] = *tail;
+    WriteAll(fd, bytes, length);
+  }
+  // Keys typed but never read are dropped, so that the shell does not take
+  // them for commands.
+  tcsetattr(fd, TCSAFLUSH, &savedModes);
+}
+
+void ResetToDefault(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+void OnDeadlySignal(int signal) {
+  GiveTerminalBack();
+  ResetToDefault(signal);
+  // The signal is blocked while its handler runs; it strikes again, now with
+  // its default action, as soon as the handler returns. A fault strikes
+  // again when its instruction is retried.
+  raise(signal);
+}
+
+void InstallHandler(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // Restarting keeps the programs' file operations free of EINTR; waiting
+  // for keys uses poll, which a handled signal always interrupts.
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+// A signal that the program was started with ignored (nohup, a
+// background job of a shell without job control) stays ignored: it must
+// not end the program or stop it.
+void InstallUnlessIgnored(int signal, const struct sigaction& previous, void (*handler)(int)) {
+  if (previous.sa_handler != SIG_IGN) InstallHandler(signal, handler);
+}
+
+void OnStopSignal(int signal);
+
+void OnContinue(int) {
+  const int savedErrno = errno;
+  if (terminalFd >= 0) tcsetattr(terminalFd, TCSADRAIN, &rawModes);
+  redrawRequested = 1;
+  errno = savedErrno;
+}
+
+// A stop gives the terminal back to the shell first; when the program is
+// continued, raw mode comes back and the screen is drawn again.
+void OnStopSignal(int signal) {
+  const int savedErrno = errno;
+  GiveTerminalBack();
+  ResetToDefault(signal);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  raise(signal);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  // Here the program has been continued.
+  InstallHandler(signal, OnStopSignal);
+  OnContinue(SIGCONT);
+  errno = savedErrno;
+}
+
+void OnResize(int) { redrawRequested = 1; }
+
+// Blocks the handled signals while the guard changes its state; gives the
+// mask to put back.
+sigset_t BlockHandledSignals() {
+  sigset_t set;
+  sigset_t previous;
+  sigemptyset(&set);
+  for (int signal : kDeadlySignals) sigaddset(&set, signal);
+  for (int signal : kOtherSignals) sigaddset(&set, signal);
+  sigprocmask(SIG_BLOCK, &set, &previous);
+  return previous;
+}
+
+}  // namespace
+
+void OpenTerminal(bool drawing) {
+  CloseTerminal();
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    throw StartError(std::string(drawing ? "no terminal to draw on" : "no terminal to read keys from") +
+                     " (/dev/tty: " + std::strerror(errno) + ")");
+  if (tcgetattr(fd, &savedModes) != 0) {
+    const int error = errno;
+    close(fd);
+    throw StartError(std::string("cannot read the terminal's modes: ") + std::strerror(error));
+  }
+  // Raw input: every key arrives at once, unechoed; Ctrl-C, Ctrl-Z and
+  // Ctrl-S are keys, not signals or flow control; output goes out as sent.
+  rawModes = savedModes;
+  rawModes.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  rawModes.c_oflag &= ~OPOST;
+  rawModes.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  rawModes.c_cflag &= ~(CSIZE | PARENB);
+  rawModes.c_cflag |= CS8;
+  rawModes.c_cc[VMIN] = 1;
+  rawModes.c_cc[VTIME] = 0;
+
+  const sigset_t previousMask = BlockHandledSignals();
+  terminalFd = fd;
+  drawingOnTerminal = drawing ? 1 : 0;
+  cursorRowShown = 1;
+  cursorRowEmpty = 0;
+  redrawRequested = 0;
+  int slot = 0;
+  for (int signal : kDeadlySignals) {
+    sigaction(signal, nullptr, &previousActions[slot]);
+    InstallUnlessIgnored(signal, previousActions[slot++], OnDeadlySignal);
+  }
+  sigaction(SIGTSTP, nullptr, &previousActions[slot]);
+  InstallUnlessIgnored(SIGTSTP, previousActions[slot++], OnStopSignal);
+  sigaction(SIGCONT, nullptr, &previousActions[slot++]);
+  InstallHandler(SIGCONT, OnContinue);
+  sigaction(SIGWINCH, nullptr, &previousActions[slot++]);
+  InstallHandler(SIGWINCH, OnResize);
+  tcsetattr(fd, TCSADRAIN, &rawModes);
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+}
+
+void CloseTerminal() {
+  if (terminalFd < 0) return;
+  const sigset_t previousMask = BlockHandledSignals();
+  GiveTerminalBack();
+  int slot = 0;
+  for (int signal : kDeadlySignals) sigaction(signal, &previousActions[slot++], nullptr);
+  for (int signal : kOtherSignals) sigaction(signal, &previousActions[slot++], nullptr);
+  const int fd = terminalFd;
+  terminalFd = -1;
+  close(fd);
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+}
+
+int TerminalFd() { return terminalFd; }
+
+void SetCursorRowShown(int row, bool rowEmpty) {
+  cursorRowShown = row;
+  cursorRowEmpty = rowEmpty;
+}
+
+bool TakeRedrawRequest() {
+  if (!redrawRequested) return false;
+  redrawRequested = 0;
+  return true;
+}
+
+}  // namespace crt

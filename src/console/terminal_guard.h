@@ -1,0 +1,30 @@
+// The terminal for the length of a run: /dev/tty opened, its modes saved
+// once and switched to raw input without signals, and given back on every
+// way out, signals and crashes included. Internal to the console.
+#pragma once
+
+namespace crt {
+
+// Opens /dev/tty and switches it to raw mode; drawing says whether the
+// screen is drawn on it (then the way out also resets its colours, shows its
+// cursor and starts the shell's line at the program's cursor row). Throws
+// StartError when there is no terminal.
+void OpenTerminal(bool drawing);
+
+// Gives the terminal back as it was. Safe to call when it is not open.
+void CloseTerminal();
+
+// The open terminal's descriptor; -1 when none.
+int TerminalFd();
+
+// The terminal row of the program's cursor as last drawn, and whether the
+// row is empty with the cursor at its start. The way out starts the shell's
+// line below that row, or on it when it is empty, so that the shell never
+// covers the program's last text and leaves no gap after it.
+void SetCursorRowShown(int row, bool rowEmpty);
+
+// Whether the terminal was resized, or came back from a stop, since the
+// last call: the display must then be measured and drawn anew.
+bool TakeRedrawRequest();
+
+}  // namespace crt

@@ -1,0 +1,61 @@
+// The installer's dialogue primitives: the key reader that turns Ctrl-C into
+// the abort, the one-line field editor, the three prompts built on it, the
+// blanking of the dialogue area, the check after every file step, and the
+// one way out (QuitInstaller).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dos/text_file.h"
+
+// One key press: the character code (1 to 255), 100 plus the scan code for
+// an extended key whose scan code is 59 to 132, 0 for any other extended key.
+using KeyCode = std::uint16_t;
+
+enum class FieldMode { AnyText, Digits, RealNumber };
+
+// The three text files shared by every file step; QuitInstaller closes them.
+extern dos::TextFile InText;      // the one file being read
+extern dos::TextFile OutText;     // the one file being written, the printer included
+extern dos::TextFile RenameText;  // only for renaming and erasing backups
+
+// Toggled by Ins inside a field; false again whenever a field is finished.
+extern bool InsertMode;
+
+// Resets InsertMode and abandons the three files: at program start, and as an
+// exit action for the ways out that bypass QuitInstaller (a used up key script).
+void ResetDialogue();
+
+// Ends the installer with the cursor at column 1 of the given row: restores
+// the cursor, StartAttr, the start drive and SourceDir, closes the three
+// files and throws ProgramExit with exit code 0.
+[[noreturn]] void QuitInstaller(int row);
+
+// Makes the start drive current and SourceDir its directory again, ignoring
+// any error, a pending one included.
+void ReturnToSourceDir();
+
+// The way every abort ends: clears the screen in StartAttr, writes the lines
+// one per row from row 1 and quits with the cursor on the row of the last.
+[[noreturn]] void AbortInstaller(const std::vector<std::string>& lines);
+
+// Waits for a key; Ctrl-C and Ctrl-Break end the installer with "^C".
+KeyCode ReadKeyCode(char& character);
+
+void EditField(std::string& text, int column, int row, int width, bool replaceFirst,
+               FieldMode mode);
+
+// Marks a summary row (0 for none), redraws the summary, blanks the dialogue
+// area and leaves the cursor at column 1 of row 3.
+void ClearBody(int markedRow);
+
+// Returns when no I/O result is pending; otherwise ends the installer naming
+// the step code.
+void CheckIo(int stepCode);
+
+char AskChoice(const std::string& prompt, int row, const std::string& accepted, char defaultKey);
+void AskInteger(const std::string& prompt, std::int16_t& value, int row, std::int16_t minimum,
+                std::int16_t maximum, int width);
+void AskReal(const std::string& prompt, double& value, int row, double minimum, double maximum);

@@ -1,0 +1,129 @@
+// DOS attribute bytes and dates over host files.
+#include "dos/dos_attributes.h"
+
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "dos/directory_search.h"
+
+namespace dos::detail {
+namespace {
+
+constexpr const char* kAttributeName = "user.DOSATTRIB";
+constexpr std::uint8_t kStoredBits = kHidden | kSystem | kArchive;
+
+// The value DOS emulators store is the text "0x" and hex digits; some write a
+// NUL and binary data after it. Only the leading number counts; anything
+// unreadable counts as no value at all.
+bool ReadStoredAttributes(const std::string& hostPath, std::uint8_t& stored) {
+  char value[128];
+  const ssize_t length = getxattr(hostPath.c_str(), kAttributeName, value, sizeof value - 1);
+  if (length <= 0) return false;
+  value[length] = '\0';
+  const char* text = value;
+  while (*text == ' ') ++text;
+  int base = 10;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text += 2;
+    base = 16;
+  }
+  char* end = nullptr;
+  const unsigned long number = std::strtoul(text, &end, base);
+  if (end == text) return false;
+  stored = static_cast<std::uint8_t>(number);
+  return true;
+}
+
+}  // namespace
+
+std::uint8_t HostAttributes(const std::string& hostPath, const struct stat& info) {
+  const bool directory = S_ISDIR(info.st_mode);
+  std::uint8_t attr = 0;
+  std::uint8_t stored = 0;
+  if (ReadStoredAttributes(hostPath, stored)) {
+    attr = stored & kStoredBits;
+  } else if (!directory) {
+    attr = kArchive;  // a file no DOS program has marked counts as changed since the last backup
+  }
+  if (directory) attr |= kDirectory;
+  if (IsReadOnly(info)) attr |= kReadOnly;
+  return attr;
+}
+
+int SetHostAttributes(const std::string& hostPath, const struct stat& info, std::uint8_t attr) {
+  const bool directory = S_ISDIR(info.st_mode);
+  if ((attr & kVolumeLabel) || ((attr & kDirectory) && !directory)) return 5;
+
+  std::uint8_t stored = 0;
+  const bool hasStored = ReadStoredAttributes(hostPath, stored);
+  const std::uint8_t wanted = attr & kStoredBits;
+  const std::uint8_t absentMeans = directory ? 0 : kArchive;
+  const bool needsValue = hasStored || wanted != absentMeans;
+
+  auto writeStored = [&]() -> int {
+    if (!needsValue) return 0;
+    char text[16];
+    // The whole attribute byte is stored, as DOS emulators store it; only
+    // hidden, system and archive are read back from it.
+    const unsigned whole = (attr & (kReadOnly | kStoredBits)) | (directory ? kDirectory : 0);
+    const int length = std::snprintf(text, sizeof text, "0x%x", whole);
+    if (setxattr(hostPath.c_str(), kAttributeName, text, static_cast<std::size_t>(length), 0) == 0)
+      return 0;
+    // Without extended attributes the file system shows every file as
+    // changed; only hidden and system are then refused.
+    if (errno == ENOTSUP && (wanted & (kHidden | kSystem)) == 0) return 0;
+    return 5;
+  };
+
+  const mode_t mode = info.st_mode & 07777;
+  const bool makeReadOnly = (attr & kReadOnly) != 0;
+  if (makeReadOnly) {
+    // The stored value goes first: a file that is already read-only no
+    // longer takes an extended attribute from its owner.
+    if (const int error = writeStored()) return error;
+    if (chmod(hostPath.c_str(), mode & ~static_cast<mode_t>(0222)) != 0) return 5;
+    return 0;
+  }
+  if (IsReadOnly(info) && chmod(hostPath.c_str(), mode | S_IWUSR) != 0) return 5;
+  return writeStored();
+}
+
+std::uint32_t PackDosTime(std::time_t hostTime) {
+  struct tm local {};
+  localtime_r(&hostTime, &local);
+  int year = local.tm_year + 1900;
+  if (year < 1980) return 0x0021u << 16;  // DOS's first day, 1980-01-01 at 00:00:00
+  if (year > 2107) {
+    year = 2107;
+    local = tm{};
+    local.tm_mon = 11;
+    local.tm_mday = 31;
+    local.tm_hour = 23;
+    local.tm_min = 59;
+    local.tm_sec = 58;
+  }
+  const std::uint32_t date = static_cast<std::uint32_t>(((year - 1980) << 9) |
+                                                        ((local.tm_mon + 1) << 5) | local.tm_mday);
+  const std::uint32_t time =
+      static_cast<std::uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  return (date << 16) | time;
+}
+
+std::time_t UnpackDosTime(std::uint32_t dosTime) {
+  const std::uint32_t date = dosTime >> 16;
+  const std::uint32_t time = dosTime & 0xFFFF;
+  struct tm local {};
+  local.tm_year = static_cast<int>((date >> 9) + 80);
+  local.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
+  local.tm_mday = static_cast<int>(date & 0x1F);
+  local.tm_hour = static_cast<int>(time >> 11);
+  local.tm_min = static_cast<int>((time >> 5) & 0x3F);
+  local.tm_sec = static_cast<int>((time & 0x1F) * 2);
+  local.tm_isdst = -1;
+  return mktime(&local);
+}
+
+}  // namespace dos::detail

@@ -1,0 +1,208 @@
+// Starting the DOS stand-in from the environment.
+#include "dos/dos_start.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "dos/dos_state.h"
+#include "dos/drives.h"
+#include "dos/host_directory.h"
+#include "dos/host_path.h"
+#include "dos/io_result.h"
+
+namespace dos {
+namespace {
+
+using detail::State;
+
+std::string Getenv(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+[[noreturn]] void Fail(const std::string& variable, const std::string& entry,
+                       const std::string& problem) {
+  throw StartError(variable + ": " + problem + " in \"" + entry + "\"");
+}
+
+const std::map<std::string, DriveKind> kDriveKinds = {
+    {"fixed", DriveKind::Fixed},           {"floppy360", DriveKind::Floppy360},
+    {"floppy720", DriveKind::Floppy720},   {"floppy1200", DriveKind::Floppy1200},
+    {"floppy1440", DriveKind::Floppy1440}, {"network", DriveKind::Network},
+};
+
+// MORVA_DRIVES: "C=/home/u/dos/c;A=/srv/disk,floppy1440". Every entry is
+// checked before any drive is mapped, so that a bad entry maps nothing.
+void MapDrivesFrom(const std::string& value) {
+  struct Entry {
+    char letter;
+    std::string dir;
+    std::optional<DriveKind> kind;
+  };
+  std::vector<Entry> entries;
+  bool seen[26] = {};
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    std::size_t end = value.find(';', start);
+    if (end == std::string::npos) end = value.size();
+    const std::string text = value.substr(start, end - start);
+    start = end + 1;
+    if (text.find_first_not_of(' ') == std::string::npos) continue;
+
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) Fail("MORVA_DRIVES", text, "no \"=\"");
+    const std::string letterText = text.substr(0, equals);
+    if (letterText.size() != 1 || !std::isalpha(static_cast<unsigned char>(letterText[0])))
+      Fail("MORVA_DRIVES", text, "not a drive letter");
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letterText[0])));
+    if (seen[letter - 'A']) Fail("MORVA_DRIVES", text, "drive " + std::string(1, letter) + " given twice");
+    seen[letter - 'A'] = true;
+
+    std::string dir = text.substr(equals + 1);
+    std::optional<DriveKind> kind;
+    const std::size_t comma = dir.rfind(',');
+    if (comma != std::string::npos) {
+      const std::string kindText = dir.substr(comma + 1);
+      const auto found = kDriveKinds.find(kindText);
+      if (found == kDriveKinds.end()) Fail("MORVA_DRIVES", text, "unknown drive kind \"" + kindText + "\"");
+      kind = found->second;
+      dir.resize(comma);
+    }
+    struct stat info {};
+    if (dir.empty() || stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+      Fail("MORVA_DRIVES", text, "no directory \"" + dir + "\"");
+    entries.push_back({letter, dir, kind});
+    if (end == value.size()) break;
+  }
+  for (const auto& entry : entries) MapDrive(entry.letter, entry.dir, entry.kind);
+}
+
+bool AllDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// MORVA_TODAY: "YYYY-MM-DD", within the years DOS can date (1980 to 2099).
+Date ParseToday(const std::string& value) {
+  if (value.size() != 10 || value[4] != '-' || value[7] != '-' || !AllDigits(value.substr(0, 4)) ||
+      !AllDigits(value.substr(5, 2)) || !AllDigits(value.substr(8, 2)))
+    Fail("MORVA_TODAY", value, "not a date YYYY-MM-DD");
+  const Date date{std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)),
+                  std::stoi(value.substr(8, 2))};
+  if (date.year < 1980 || date.year > 2099 || date.month < 1 || date.month > 12 || date.day < 1 ||
+      date.day > DaysInMonth(date.year, date.month))
+    Fail("MORVA_TODAY", value, "no such date for DOS");
+  return date;
+}
+
+bool HexByte(const std::string& text, std::uint8_t& byte) {
+  if (text.empty() || text.size() > 2) return false;
+  unsigned value = 0;
+  for (const char c : text) {
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : (c >= 'A' && c <= 'F')                     ? c - 'A' + 10
+                      : (c >= 'a' && c <= 'f')                     ? c - 'a' + 10
+                                                                   : -1;
+    if (digit < 0) return false;
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  byte = static_cast<std::uint8_t>(value);
+  return true;
+}
+
+// MORVA_BIOS: "FC,00,06/10/85": the model byte, the byte at F000:FFFF and the
+// BIOS date mm/dd/yy.
+void ParseBios(const std::string& value, std::array<std::uint8_t, 11>& tail) {
+  const std::size_t first = value.find(',');
+  const std::size_t second = first == std::string::npos ? first : value.find(',', first + 1);
+  if (second == std::string::npos) Fail("MORVA_BIOS", value, "not model,submodel,mm/dd/yy");
+  std::uint8_t model = 0, submodel = 0;
+  if (!HexByte(value.substr(0, first), model) ||
+      !HexByte(value.substr(first + 1, second - first - 1), submodel))
+    Fail("MORVA_BIOS", value, "not two hexadecimal bytes");
+  const std::string date = value.substr(second + 1);
+  if (date.size() != 8 || date[2] != '/' || date[5] != '/' || !AllDigits(date.substr(0, 2)) ||
+      !AllDigits(date.substr(3, 2)) || !AllDigits(date.substr(6, 2)))
+    Fail("MORVA_BIOS", value, "no BIOS date mm/dd/yy");
+  for (std::size_t i = 0; i < 8; ++i) tail[i] = static_cast<std::uint8_t>(date[i]);
+  tail[8] = 0x00;
+  tail[9] = model;
+  tail[10] = submodel;
+}
+
+std::string ProgramHostPath(const std::string& given) {
+  char resolved[PATH_MAX];
+  // A bare name was found along the host's PATH; the kernel knows where.
+  if (given.find('/') == std::string::npos) {
+    const ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+    if (length <= 0) return "";
+    return std::string(resolved, static_cast<std::size_t>(length));
+  }
+  if (realpath(given.c_str(), resolved)) return resolved;
+  // Only the directory matters to DOS; the program file itself may be gone.
+  const std::size_t slash = given.rfind('/');
+  const std::string directory = slash == 0 ? "/" : given.substr(0, slash);
+  if (!realpath(directory.c_str(), resolved)) return "";
+  return std::string(resolved) + given.substr(slash);
+}
+
+}  // namespace
+
+void StartDos(const std::string& programHostPath) {
+  detail::ResetState();
+  detail::ForgetAllSnapshots();
+  detail::ResetDirectoryReads();
+  IoResult();
+  auto& state = State();
+
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) throw StartError("the start directory cannot be read");
+  state.startHostDir = cwd;
+
+  const char* drives = std::getenv("MORVA_DRIVES");
+  if (drives) {
+    MapDrivesFrom(drives);
+  } else {
+    MapDrive('C', state.startHostDir);
+  }
+
+  std::string startDir = detail::DosPathOfHost(state.startHostDir);
+  if (startDir.empty() && !state.drives[0].mapped) {
+    MapDrive('A', state.startHostDir);
+    startDir = "A:\\";
+  }
+  if (!startDir.empty()) {
+    state.currentDrive = startDir[0] - 'A';
+    ChangeDirectory(startDir);
+    IoResult();
+  } else {
+    // The start directory is on no drive and A: is taken: start on the
+    // first mapped drive.
+    for (int number = 0; number < 26; ++number)
+      if (state.drives[number].mapped) {
+        state.currentDrive = number;
+        break;
+      }
+  }
+
+  if (const char* today = std::getenv("MORVA_TODAY")) state.today = ParseToday(today);
+  if (const char* bios = std::getenv("MORVA_BIOS")) ParseBios(bios, state.biosTail);
+  state.pathVariable = Getenv("MORVA_PATH").substr(0, 255);
+  state.programHostPath = ProgramHostPath(programHostPath);
+}
+
+}  // namespace dos

@@ -1,0 +1,46 @@
+// The one record that holds the DOS stand-in's state for a run: the drive
+// map, the current drive and directories, and what the machine reports.
+// StartDos resets it, so a test can start the layer again in one process.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/drives.h"
+#include "dos/machine.h"
+
+namespace dos::detail {
+
+struct DriveEntry {
+  bool mapped = false;
+  std::string hostRoot;  // absolute and canonical, without a trailing slash except "/"
+  DriveKind kind = DriveKind::Fixed;
+  int answersFor = 0;    // the drive number DOS answers for: itself, or the drive it stands for
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::vector<std::string> currentDir;  // components below the root, in DOS form
+};
+
+struct DosState {
+  std::array<DriveEntry, 26> drives;
+  int currentDrive = 2;
+  std::string startHostDir;     // the host directory the program was started in
+  std::string programHostPath;  // the running program's host path, absolute
+  std::optional<Date> today;    // MORVA_TODAY
+  std::array<std::uint8_t, 11> biosTail{};  // the ROM bytes F000:FFF5 to F000:FFFF
+  std::string pathVariable;     // MORVA_PATH
+  mode_t newFileMode = 0644;    // the permissions a created file gets (0666 less the umask)
+};
+
+DosState& State();
+
+// Forgets every drive and every piece of state; the machine gets its
+// defaults (no drives, today from the host clock, the default BIOS bytes).
+void ResetState();
+
+}  // namespace dos::detail

@@ -1,0 +1,66 @@
+// File steps over host files that both file types share: opening an existing
+// file, writing a new one beside the old under a temporary name that takes
+// the file's name only when it is complete, renaming without ever replacing,
+// giving a file a backup name while it keeps its own, and erasing. Each gives
+// 0 or the DOS error code; the pending I/O result is the caller's business.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "dos/io_result.h"
+
+namespace dos::detail {
+
+// The DOS error for a failed host call, given the errno.
+int DosErrorOf(int hostError, int fallback);
+
+// Writes all bytes, retrying after interruptions. Gives 0, or 101 with the
+// count of bytes written when the disk is full or the write fails.
+int WriteAll(int fd, const char* data, std::size_t count, std::size_t& written);
+
+// Opens an existing regular file. Read-only files are refused for writing
+// here, whoever runs the program. Gives the file's host directory.
+int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, std::string* hostDir = nullptr);
+
+// A new file under construction. Its bytes go to a hidden temporary file in
+// the directory of the final name, invisible to DOS listings.
+struct Replacement {
+  int fd = -1;
+  std::string tempPath;
+  std::string finalPath;
+  std::string hostDir;
+};
+
+// Checks that the file may be created (its directory exists; an existing
+// file of that name is neither a directory nor read-only) and opens the
+// temporary file, with the permissions of the file it is to replace.
+int BeginReplacement(const std::string& dosPath, Replacement& replacement);
+// Flushes the temporary file to the disk, closes it and gives it the final
+// name. On failure the temporary file is removed and the old file, if any,
+// stays as it was.
+int FinishReplacement(Replacement& replacement);
+// Removes the temporary file; never fails.
+void AbandonReplacement(Replacement& replacement);
+
+// Renames a file on the same drive; the new name must not exist in any case
+// spelling (5 when it does, 17 for another drive).
+int RenameFile(const std::string& fromDosPath, const std::string& toDosPath);
+
+// Gives a file a second name, its backup, while it keeps its own: a hard
+// link, or a copy with the same date and attributes where the file system
+// has no hard links. Refused as a rename would be.
+int KeepAsBackupFile(const std::string& dosPath, const std::string& backupDosPath);
+
+int EraseFile(const std::string& dosPath);
+
+// Opening a file that is open closes it first, as the runtime does. False
+// when the open must not go ahead: a result was pending, or the close failed.
+template <class File>
+bool CloseBeforeOpening(File& file) {
+  if (IoPending()) return false;
+  if (file.IsOpen()) file.Close();
+  return !IoPending();
+}
+
+}  // namespace dos::detail

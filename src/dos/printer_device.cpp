@@ -1,0 +1,63 @@
+// Printer devices over host files, device nodes and FIFOs.
+#include "dos/printer_device.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+
+#include "dos/dos_names.h"
+#include "dos/dos_state.h"
+#include "dos/host_directory.h"
+#include "dos/host_file.h"
+
+namespace dos::detail {
+
+bool IsPrinterDevice(const std::string& dosPath, std::string& device) {
+  std::string path = dosPath;
+  // "LPT1:" names the device as well.
+  if (path.size() > 2 && path.back() == ':') path.pop_back();
+  const std::size_t slash = path.find_last_of("\\/:");
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  name = UpperName(name.substr(0, name.find('.')));
+  for (const char* known : {"PRN", "LPT1", "LPT2", "COM1", "COM2", "COM3", "COM4"}) {
+    if (name == known) {
+      device = name;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string PrinterHostPath(const std::string& device) {
+  const std::string variable = "MORVA_" + device;
+  if (const char* path = std::getenv(variable.c_str()); path && *path) return path;
+  std::string port = device;
+  if (device == "PRN") {
+    if (const char* path = std::getenv("MORVA_LPT1"); path && *path) return path;
+    port = "LPT1";
+  }
+  return JoinHost(State().startHostDir, port + ".PRN");
+}
+
+int WriteToDevice(int fd, const char* data, std::size_t count) {
+  // A FIFO whose spooler has gone raises SIGPIPE, which would end the
+  // program. The signal is held back during the write, and one that the
+  // write raised is taken, so that the write reports a failure instead.
+  sigset_t pipeSignal, previousMask, pendingBefore;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigpending(&pendingBefore);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
+  std::size_t written = 0;
+  const int error = WriteAll(fd, data, count, written);
+  sigset_t pendingAfter;
+  sigpending(&pendingAfter);
+  if (sigismember(&pendingAfter, SIGPIPE) && !sigismember(&pendingBefore, SIGPIPE)) {
+    const struct timespec noWait {};
+    sigtimedwait(&pipeSignal, nullptr, &noWait);
+  }
+  pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+  return error;
+}
+
+}  // namespace dos::detail

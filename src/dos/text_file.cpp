@@ -1,0 +1,283 @@
+// Text files: lines in, lines out, with the pending I/O result.
+#include "dos/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/host_file.h"
+#include "dos/io_result.h"
+#include "dos/printer_device.h"
+
+namespace dos {
+namespace {
+
+constexpr std::size_t kShortLine = 255;
+constexpr std::size_t kReadChunk = 65536;
+// Output waits in memory up to this size before it goes to the file.
+constexpr std::size_t kWriteChunk = 65536;
+constexpr int kCtrlZ = 0x1A;
+
+}  // namespace
+
+struct TextFile::State {
+  enum class Mode { Closed, Input, Output };
+  std::string path;
+  Mode mode = Mode::Closed;
+  bool device = false;
+  int fd = -1;  // the input file, or the device being written
+
+  std::string buffer;  // input read from the file and not yet taken
+  std::size_t position = 0;
+  bool hostEnd = false;
+
+  detail::Replacement replacement;  // the new file being written
+  std::string unwritten;            // output not yet handed to the file
+  bool damaged = false;             // a write failed: the file must not take its name
+
+  int Peek() {
+    if (position == buffer.size()) {
+      if (hostEnd) return -1;
+      buffer.resize(kReadChunk);
+      ssize_t got;
+      do got = read(fd, buffer.data(), buffer.size());
+      while (got < 0 && errno == EINTR);
+      if (got <= 0) {
+        if (got < 0) SetIoError(kDiskReadError);
+        hostEnd = true;
+        buffer.clear();
+        position = 0;
+        return -1;
+      }
+      buffer.resize(static_cast<std::size_t>(got));
+      position = 0;
+    }
+    const int c = static_cast<unsigned char>(buffer[position]);
+    return c == kCtrlZ ? -1 : c;  // a Ctrl-Z ends the file, whatever follows it
+  }
+
+  // Takes characters up to the end of the line, keeping at most limit of
+  // them; with skipRest the others are passed over, else they stay.
+  std::string TakeLine(std::size_t limit, bool skipRest) {
+    std::string line;
+    for (int c = Peek(); c >= 0 && c != '\r' && c != '\n'; c = Peek()) {
+      if (line.size() >= limit) {
+        if (!skipRest) break;
+      } else {
+        line += static_cast<char>(c);
+      }
+      ++position;
+    }
+    return line;
+  }
+
+  // A line ends with CR LF, LF, or a CR alone.
+  void SkipLineEnd() {
+    const int c = Peek();
+    if (c == '\n') {
+      ++position;
+    } else if (c == '\r') {
+      ++position;
+      if (Peek() == '\n') ++position;
+    }
+  }
+
+  bool ReadyFor(Mode wanted) {
+    if (IoPending()) return false;
+    if (mode == Mode::Closed) {
+      SetIoError(kFileNotOpen);
+      return false;
+    }
+    if (mode != wanted) {
+      SetIoError(wanted == Mode::Input ? kFileNotOpenForInput : kFileNotOpenForOutput);
+      return false;
+    }
+    return true;
+  }
+
+  void WriteUnwritten() {
+    if (unwritten.empty()) return;
+    std::size_t written = 0;
+    const int error = device ? detail::WriteToDevice(fd, unwritten.data(), unwritten.size())
+                             : detail::WriteAll(replacement.fd, unwritten.data(), unwritten.size(), written);
+    if (error) {
+      // A file that missed a write must not take its name. A printer has no
+      // name to protect: every later write tries again and reports its own
+      // failure, so that a caller who let one failure pass still sees the next.
+      if (!device) damaged = true;
+      SetIoError(error);
+    }
+    unwritten.clear();
+  }
+
+  void Drop() {
+    detail::AbandonReplacement(replacement);
+    if (fd >= 0) close(fd);
+    fd = -1;
+    mode = Mode::Closed;
+    device = false;
+    buffer.clear();
+    position = 0;
+    hostEnd = false;
+    unwritten.clear();
+    damaged = false;
+  }
+};
+
+TextFile::TextFile() : state_(std::make_unique<State>()) {}
+
+TextFile::~TextFile() { state_->Drop(); }
+
+void TextFile::Assign(const std::string& path) {
+  state_->Drop();
+  state_->path = path;
+}
+
+const std::string& TextFile::Path() const { return state_->path; }
+
+bool TextFile::IsOpen() const { return state_->mode != State::Mode::Closed; }
+
+void TextFile::Reset() {
+  if (!detail::CloseBeforeOpening(*this)) return;
+  State& s = *state_;
+  std::string device;
+  if (detail::IsPrinterDevice(s.path, device)) {
+    // A printer gives nothing to read.
+    s.mode = State::Mode::Input;
+    s.device = true;
+    s.hostEnd = true;
+    return;
+  }
+  int fd = -1;
+  if (const int error = detail::OpenExisting(s.path, false, fd)) return SetIoError(error);
+  s.fd = fd;
+  s.mode = State::Mode::Input;
+}
+
+void TextFile::Rewrite() {
+  if (!detail::CloseBeforeOpening(*this)) return;
+  State& s = *state_;
+  std::string device;
+  if (detail::IsPrinterDevice(s.path, device)) {
+    // Device nodes and files take the output as it comes; a FIFO that nobody
+    // reads is a printer that is not ready.
+    const std::string host = detail::PrinterHostPath(device);
+    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return SetIoError(detail::DosErrorOf(errno, kAccessDenied));
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    s.fd = fd;
+    s.device = true;
+    s.mode = State::Mode::Output;
+    return;
+  }
+  if (const int error = detail::BeginReplacement(s.path, s.replacement)) return SetIoError(error);
+  s.mode = State::Mode::Output;
+}
+
+void TextFile::Close() {
+  if (IoPending()) return;
+  State& s = *state_;
+  switch (s.mode) {
+    case State::Mode::Closed:
+      return SetIoError(kFileNotOpen);
+    case State::Mode::Input:
+      return s.Drop();
+    case State::Mode::Output:
+      break;
+  }
+  s.WriteUnwritten();
+  if (s.device) {
+    const int result = close(s.fd);
+    s.fd = -1;
+    s.Drop();
+    if (result != 0) SetIoError(kDiskWriteError);
+    return;
+  }
+  if (s.damaged) {
+    // The file was not written whole: it must not take the name.
+    s.Drop();
+    return SetIoError(kDiskWriteError);
+  }
+  const int error = detail::FinishReplacement(s.replacement);
+  s.Drop();
+  if (error) SetIoError(error);
+}
+
+void TextFile::Discard() { state_->Drop(); }
+
+bool TextFile::Eof() {
+  State& s = *state_;
+  if (!s.ReadyFor(State::Mode::Input)) return true;
+  return s.Peek() < 0;
+}
+
+std::string TextFile::ReadLn() {
+  State& s = *state_;
+  if (!s.ReadyFor(State::Mode::Input)) return "";
+  std::string line = s.TakeLine(kShortLine, true);
+  s.SkipLineEnd();
+  return line;
+}
+
+std::string TextFile::ReadWholeLn() {
+  State& s = *state_;
+  if (!s.ReadyFor(State::Mode::Input)) return "";
+  std::string line = s.TakeLine(std::string::npos, true);
+  s.SkipLineEnd();
+  return line;
+}
+
+std::string TextFile::Read(std::size_t count) {
+  State& s = *state_;
+  if (!s.ReadyFor(State::Mode::Input)) return "";
+  return s.TakeLine(count, false);
+}
+
+void TextFile::Write(const std::string& text) {
+  State& s = *state_;
+  if (!s.ReadyFor(State::Mode::Output) || s.damaged) return;
+  s.unwritten += text;
+  // A printer gets every write at once, so that a failure shows at the line
+  // that failed.
+  if (s.device || s.unwritten.size() >= kWriteChunk) s.WriteUnwritten();
+}
+
+void TextFile::WriteLn(const std::string& text) { Write(text + "\r\n"); }
+
+void TextFile::Flush() {
+  State& s = *state_;
+  if (!s.ReadyFor(State::Mode::Output)) return;
+  s.WriteUnwritten();
+}
+
+namespace {
+
+bool RefuseForOpenOrDevice(const TextFile& file) {
+  std::string device;
+  if (file.IsOpen() || detail::IsPrinterDevice(file.Path(), device)) {
+    SetIoError(kAccessDenied);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TextFile::Rename(const std::string& newPath) {
+  if (IoPending() || RefuseForOpenOrDevice(*this)) return;
+  if (const int error = detail::RenameFile(state_->path, newPath)) return SetIoError(error);
+  state_->path = newPath;
+}
+
+void TextFile::KeepAsBackup(const std::string& backupPath) {
+  if (IoPending() || RefuseForOpenOrDevice(*this)) return;
+  if (const int error = detail::KeepAsBackupFile(state_->path, backupPath)) SetIoError(error);
+}
+
+void TextFile::Erase() {
+  if (IoPending() || RefuseForOpenOrDevice(*this)) return;
+  if (const int error = detail::EraseFile(state_->path)) SetIoError(error);
+}
+
+}  // namespace dos

@@ -1,7 +1,0 @@
-// The installer's run state: one record for the run, put back to its start
-// values when a run begins.
-#include "installer/run_state.h"
-
-RunStateRecord RunState;
-
-void ResetRunState() { RunState = RunStateRecord{}; }

@@ -1,0 +1,70 @@
+// The program entry shared by both programs: start-up, the run, the exit
+// actions and the final screen, with the terminal restored on every path.
+#include "program/program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "console/key_source.h"
+#include "console/screen_start.h"
+#include "dos/dos_start.h"
+
+namespace {
+
+// The host path of the running program: argv0 as given when it names a
+// path, else (found on the shell's PATH) the executable itself.
+std::string ProgramHostPath(const char* argv0) {
+  std::error_code error;
+  const std::string given = argv0 ? argv0 : "";
+  if (given.find('/') != std::string::npos) {
+    const auto absolute = std::filesystem::absolute(given, error);
+    if (!error) return absolute.lexically_normal().string();
+  }
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? given : self.string();
+}
+
+void PrintMessage(const std::string& message) {
+  if (message.empty()) return;
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+}  // namespace
+
+int RunProgram(const char* name, const char* argv0, const std::function<void()>& body) {
+  ForgetExitActions();
+  try {
+    dos::StartDos(ProgramHostPath(argv0));
+    crt::StartScreen();
+  } catch (const dos::StartError& error) {
+    PrintMessage(std::string(name) + ": " + error.what());
+    return 2;
+  } catch (const crt::StartError& error) {
+    PrintMessage(std::string(name) + ": " + error.what());
+    return 2;
+  }
+  ProgramExit exit{0, ""};
+  try {
+    body();
+  } catch (const ProgramExit& ending) {
+    exit = ending;
+  } catch (...) {
+    RunExitActions();
+    crt::StopScreen();
+    throw;
+  }
+  try {
+    crt::ServeFinalChecks();
+  } catch (const ProgramExit& failedCheck) {
+    exit = failedCheck;
+  }
+  RunExitActions();
+  crt::StopScreen();
+  PrintMessage(exit.message);
+  return exit.code;
+}

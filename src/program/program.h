@@ -1,0 +1,17 @@
+// The program entry shared by both programs, where the DOS layer and the
+// console meet. A way out that never returns throws ProgramExit, which only
+// RunProgram catches; it then runs the exit actions, shows the final screen
+// and returns the exit code, so tests can run a whole program in-process.
+#pragma once
+
+#include <functional>
+
+#include "console/program_exit.h"
+
+// Starts the DOS layer and the screen, runs body, and ends as described
+// above. A start-up error (dos::StartError, crt::StartError) is printed as
+// "<name>: <message>" on standard error with exit code 2, before the screen
+// starts. The screen checks that a key script has after the last key read
+// are served on the final screen; a failed one ends with exit code 4.
+// Returns the exit code: 0 when body returns.
+int RunProgram(const char* name, const char* argv0, const std::function<void()>& body);

@@ -1,0 +1,105 @@
+// Byte files: blocks, positions, dates, and new files that never empty their
+// own source.
+#include "dos/byte_file.h"
+
+#include <sys/stat.h>
+
+#include "dos_fixture.h"
+
+namespace {
+
+using dos::ByteFile;
+using dos::IoResult;
+
+class ByteFileTest : public DosTest {
+ protected:
+  void SetUp() override { StartWithC(); }
+};
+
+TEST_F(ByteFileTest, BlocksAndPositions) {
+  tree.Write("c/MORVA.DIC", "0123456789");
+  ByteFile file;
+  file.Assign("C:\\MORVA.DIC");
+  file.Reset();
+  EXPECT_EQ(file.FileSize(), 10);
+  char buffer[16] = {};
+  file.Seek(6);
+  EXPECT_EQ(file.BlockRead(buffer, sizeof buffer), 4u);  // a short read at the end is no error
+  EXPECT_EQ(std::string(buffer, 4), "6789");
+  EXPECT_TRUE(file.Eof());
+  file.Seek(2);
+  EXPECT_EQ(file.BlockWrite("AB", 2), 2u);
+  EXPECT_EQ(file.FilePos(), 4);
+  file.Close();
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(tree.Read("c/MORVA.DIC"), "01AB456789");
+}
+
+TEST_F(ByteFileTest, ReadOnlyFilesOpenOnlyForReading) {
+  const fs::path path = tree.Write("c/MORVA.EXE", "MZ");
+  chmod(path.c_str(), 0444);
+  ByteFile file;
+  file.Assign("C:\\MORVA.EXE");
+  file.Reset();
+  EXPECT_EQ(IoResult(), dos::kAccessDenied);
+  file.Rewrite();
+  EXPECT_EQ(IoResult(), dos::kAccessDenied);
+  file.Reset(true);
+  EXPECT_EQ(IoResult(), 0);
+  file.Close();
+  EXPECT_EQ(tree.Read("c/MORVA.EXE"), "MZ");
+}
+
+TEST_F(ByteFileTest, ACopyOntoItsOwnSourceKeepsTheSource) {
+  tree.Write("c/MORVA.EXE", "program bytes");
+  tree.Dir("d");
+  // D: maps the same directory, so C:\MORVA.EXE and D:\MORVA.EXE are one file.
+  Start("C=" + Drive("c") + ";D=" + Drive("c"));
+  ByteFile source, destination;
+  source.Assign("C:\\MORVA.EXE");
+  source.Reset(true);
+  destination.Assign("D:\\MORVA.EXE");
+  destination.Rewrite();
+  char buffer[64];
+  const std::size_t got = source.BlockRead(buffer, sizeof buffer);
+  EXPECT_EQ(got, 13u);
+  destination.BlockWrite(buffer, got);
+  destination.Close();
+  source.Close();
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(tree.Read("c/MORVA.EXE"), "program bytes");
+}
+
+TEST_F(ByteFileTest, DateSetOnTheOpenFileSticksAtTwoSecondResolution) {
+  // 1991-06-15 14:33:58
+  const std::uint32_t stamp = ((11u << 9 | 6u << 5 | 15u) << 16) | (14u << 11 | 33u << 5 | 29u);
+  ByteFile file;
+  file.Assign("C:\\MORVA.OVR");
+  file.Rewrite();
+  file.BlockWrite("overlay", 7);
+  EXPECT_EQ(file.SetFTime(stamp), 0);
+  file.Close();
+  EXPECT_EQ(IoResult(), 0);
+  file.Reset(true);
+  std::uint32_t read = 0;
+  EXPECT_EQ(file.GetFTime(read), 0);
+  EXPECT_EQ(read, stamp);
+  file.Close();
+  ByteFile closed;
+  EXPECT_EQ(closed.GetFTime(read), dos::kInvalidHandle);
+}
+
+TEST_F(ByteFileTest, AFailedWriteNeverGivesTheNewFileItsName) {
+  tree.Write("c/MORVA.DIC", "old dictionary");
+  ByteFile file;
+  file.Assign("C:\\MORVA.DIC");
+  file.Rewrite();
+  file.BlockWrite("new", 3);
+  file.Discard();
+  EXPECT_EQ(tree.Read("c/MORVA.DIC"), "old dictionary");
+  file.Erase();
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_FALSE(tree.Exists("c/MORVA.DIC"));
+}
+
+}  // namespace

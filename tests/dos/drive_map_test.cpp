@@ -1,0 +1,228 @@
+// The drive map: start-up from the environment, current drives and
+// directories, path resolution and the drive parameter blocks.
+#include "dos/drives.h"
+#include "dos/machine.h"
+#include "dos_fixture.h"
+#include "program/program.h"
+
+namespace {
+
+std::string Current(int drive = 0) {
+  std::string dir;
+  EXPECT_TRUE(dos::GetCurrentDirectory(drive, dir));
+  return dir;
+}
+
+using DriveMapTest = DosTest;
+
+TEST_F(DriveMapTest, MalformedVariablesNameTheVariableAndTheEntry) {
+  const std::string c = Drive("c");
+  struct Case {
+    const char* variable;
+    std::string value;
+    std::string mustName;
+  };
+  const Case cases[] = {
+      {"MORVA_DRIVES", "C" + c, "\"C" + c + "\""},                        // no "="
+      {"MORVA_DRIVES", "C=" + c + ";c=" + c, "\"c=" + c + "\""},           // a letter twice
+      {"MORVA_DRIVES", "C=" + c + "/missing", "\"C=" + c + "/missing\""},  // no such directory
+      {"MORVA_DRIVES", "C=" + c + ",floppy", "\"C=" + c + ",floppy\""},    // unknown kind
+      {"MORVA_DRIVES", "CD=" + c, "\"CD=" + c + "\""},                    // not a letter
+      {"MORVA_TODAY", "2024-02-30", "\"2024-02-30\""},
+      {"MORVA_TODAY", "24-1-1", "\"24-1-1\""},
+      {"MORVA_BIOS", "FC,00", "\"FC,00\""},
+      {"MORVA_BIOS", "FG,00,06/10/85", "\"FG,00,06/10/85\""},
+      {"MORVA_BIOS", "FC,00,6/10/85", "\"FC,00,6/10/85\""},
+  };
+  for (const auto& c2 : cases) {
+    tree.SetEnv("MORVA_DRIVES", "C=" + c);
+    tree.SetEnv("MORVA_TODAY", std::nullopt);
+    tree.SetEnv("MORVA_BIOS", std::nullopt);
+    tree.SetEnv(c2.variable, c2.value);
+    try {
+      dos::StartDos("");
+      ADD_FAILURE() << "no StartError for " << c2.variable << "=" << c2.value;
+    } catch (const dos::StartError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind(c2.variable, 0), 0u) << message;
+      EXPECT_NE(message.find(c2.mustName), std::string::npos) << message;
+    }
+  }
+}
+
+TEST_F(DriveMapTest, AMalformedDriveMapStopsAProgramBeforeItsScreen) {
+  tree.SetEnv("MORVA_SCREEN", "headless");
+  tree.SetEnv("MORVA_KEYS", "");
+  tree.SetEnv("MORVA_DRIVES", "C=" + Drive("c") + ";D");
+  bool ran = false;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = RunProgram("morvacfg", "/usr/bin/morvacfg", [&] { ran = true; });
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 2);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "morvacfg: MORVA_DRIVES: no \"=\" in \"D\"\n");
+}
+
+TEST_F(DriveMapTest, WithoutDrivesTheStartDirectoryIsDriveC) {
+  const fs::path start = tree.Dir("dist");
+  InDirectory in(start);
+  dos::StartDos("");
+  EXPECT_EQ(dos::CurrentDrive(), 2);
+  EXPECT_EQ(Current(), "C:\\");
+  EXPECT_EQ(fs::path(dos::HostPath("C:\\MORVA.EXE")), start / "MORVA.EXE");
+}
+
+TEST_F(DriveMapTest, StartDirectoryOnADriveBecomesItsCurrentDirectory) {
+  tree.Dir("c/dist/disk1");
+  InDirectory in(tree.Path("c/dist/disk1"));
+  Start("C=" + Drive("c"));
+  EXPECT_EQ(Current(), "C:\\DIST\\DISK1");
+}
+
+TEST_F(DriveMapTest, StartDirectoryOnNoDriveIsMappedAsA) {
+  const fs::path floppy = tree.Dir("floppy");
+  InDirectory in(floppy);
+  Start("C=" + Drive("c"));
+  EXPECT_EQ(Current(), "A:\\");
+  EXPECT_EQ(fs::path(dos::HostPath("A:\\X")), floppy / "X");
+}
+
+TEST_F(DriveMapTest, EachDriveKeepsItsOwnCurrentDirectory) {
+  tree.Dir("c/acad/support");
+  tree.Dir("d/work");
+  Start("C=" + Drive("c") + ";D=" + Drive("d"));
+  dos::ChangeDirectory("C:\\ACAD\\SUPPORT");
+  dos::ChangeDirectory("D:\\WORK");
+  ASSERT_EQ(dos::IoResult(), 0);
+  EXPECT_EQ(dos::CurrentDrive(), 3);
+  EXPECT_EQ(Current(3), "C:\\ACAD\\SUPPORT");
+  EXPECT_EQ(Current(4), "D:\\WORK");
+  // A relative path goes from its drive's own current directory.
+  dos::ChangeDirectory("C:..");
+  EXPECT_EQ(Current(3), "C:\\ACAD");
+  EXPECT_EQ(dos::CurrentDrive(), 2);
+  // The host's own working directory is never changed.
+  EXPECT_NE(fs::current_path(), tree.Path("c/acad"));
+}
+
+TEST_F(DriveMapTest, DotDotNeverLeavesTheRoot) {
+  StartWithC();
+  EXPECT_EQ(dos::FullPath("C:\\..\\.."), "C:\\");
+  dos::ChangeDirectory("C:\\..\\..");
+  EXPECT_EQ(dos::IoResult(), 0);
+  EXPECT_EQ(Current(), "C:\\");
+  EXPECT_EQ(fs::path(dos::HostPath("C:\\..\\..\\ACAD.PGP")), tree.Path("c/ACAD.PGP"));
+}
+
+TEST_F(DriveMapTest, FullPathCutsAndUpperCasesEveryComponent) {
+  tree.Dir("c/acad");
+  StartWithC();
+  dos::ChangeDirectory("c:\\acad");
+  const struct {
+    const char* path;
+    const char* full;
+  } cases[] = {
+      {"morva.lsp", "C:\\ACAD\\MORVA.LSP"},
+      {"\\MorvaEditor\\long.text", "C:\\MORVAEDI\\LONG.TEX"},
+      {"..\\a\\.\\b\\", "C:\\A\\B"},
+      {"c:", "C:\\ACAD"},
+      {"Q:\\X", ""},         // an unmapped drive
+      {"C:\\A+B", ""},       // a character DOS refuses
+      {"C:\\A.B.C", ""},     // a second dot
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::FullPath(c.path), c.full) << c.path;
+}
+
+TEST_F(DriveMapTest, ChangingToAMissingDirectoryOrDriveFails) {
+  StartWithC();
+  const int drive = dos::CurrentDrive();
+  dos::ChangeDirectory("C:\\NOWHERE");
+  EXPECT_EQ(dos::IoResult(), dos::kPathNotFound);
+  dos::ChangeDirectory("Q:\\");
+  EXPECT_EQ(dos::IoResult(), dos::kInvalidDrive);
+  EXPECT_EQ(Current(3), "C:\\");
+  EXPECT_EQ(dos::CurrentDrive(), drive);
+}
+
+TEST_F(DriveMapTest, MakeDirectoryCreatesOneLevelInUpperCase) {
+  StartWithC();
+  dos::MakeDirectory("C:\\morvaeditor");
+  EXPECT_EQ(dos::IoResult(), 0);
+  EXPECT_TRUE(fs::is_directory(tree.Path("c/MORVAEDI")));
+  dos::MakeDirectory("C:\\NEW\\SUB");
+  EXPECT_EQ(dos::IoResult(), dos::kPathNotFound);
+  dos::MakeDirectory("C:\\MORVAEDI");
+  EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
+}
+
+TEST_F(DriveMapTest, ParameterBlocksFollowTheDriveKinds) {
+  const std::string c = Drive("c");
+  Start("C=" + c + ";A=" + Drive("a") + ",floppy1440;E=" + c + ";N=" + Drive("n") + ",network");
+  const auto fixed = dos::DriveParameterBlock(3);
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ((*fixed)[0x17], 0xF8);
+  EXPECT_EQ((*fixed)[0x08], 2);
+  const auto floppy = dos::DriveParameterBlock(1);
+  ASSERT_TRUE(floppy);
+  EXPECT_EQ((*floppy)[0x17], 0xF0);
+  EXPECT_EQ((*floppy)[0x0D] | ((*floppy)[0x0E] << 8), 2848);
+  EXPECT_EQ((*floppy)[0x0F] | ((*floppy)[0x10] << 8), 9);
+  // E: maps C:'s directory, so DOS answers for C:.
+  const auto substituted = dos::DriveParameterBlock(5);
+  ASSERT_TRUE(substituted);
+  EXPECT_EQ((*substituted)[0x00], 2);
+  EXPECT_FALSE(dos::DriveParameterBlock(14));  // network: no block
+  EXPECT_FALSE(dos::DriveParameterBlock(26));  // Z: unmapped
+  const std::uint8_t* flags = dos::NetworkDriveFlags();
+  ASSERT_NE(flags, nullptr);
+  EXPECT_EQ(flags['N' - 'A'] & 0x03, 0x01);
+  EXPECT_EQ(flags['C' - 'A'] & 0x03, 0x00);
+}
+
+TEST_F(DriveMapTest, NoNetworkShellWithoutANetworkDrive) {
+  StartWithC();
+  EXPECT_EQ(dos::NetworkDriveFlags(), nullptr);
+}
+
+TEST_F(DriveMapTest, MachineFactsComeFromTheEnvironment) {
+  tree.SetEnv("MORVA_TODAY", "2024-02-29");
+  tree.SetEnv("MORVA_BIOS", "F8,1a,06/10/85");
+  tree.SetEnv("MORVA_PATH", "C:\\DOS;D:");
+  StartWithC();
+  const dos::Date today = dos::Today();
+  EXPECT_EQ(today.year, 2024);
+  EXPECT_EQ(today.month, 2);
+  EXPECT_EQ(today.day, 29);
+  EXPECT_EQ(dos::BiosRomByte(0xFFFE), 0xF8);
+  EXPECT_EQ(dos::BiosRomByte(0xFFFF), 0x1A);
+  std::string date;
+  for (std::uint16_t offset = 0xFFF5; offset <= 0xFFFC; ++offset)
+    date += static_cast<char>(dos::BiosRomByte(offset));
+  EXPECT_EQ(date, "06/10/85");
+  EXPECT_EQ(dos::PathVariable(), "C:\\DOS;D:");
+  EXPECT_EQ(dos::DosVersion().major, 5);
+}
+
+TEST_F(DriveMapTest, DefaultBiosCanSetTheTypematicRate) {
+  StartWithC();
+  EXPECT_EQ(dos::BiosRomByte(0xFFFE), 0xFC);
+  EXPECT_EQ(dos::BiosRomByte(0xFFFF), 0x01);
+}
+
+TEST_F(DriveMapTest, ProgramPathOnlyOnAMappedDrive) {
+  const fs::path program = tree.Write("c/morva/morvacfg", "");
+  tree.SetEnv("MORVA_DRIVES", "C=" + Drive("c"));
+  dos::StartDos(program.string());
+  EXPECT_EQ(dos::ProgramPath(), "C:\\MORVA\\MORVACFG");
+  // The program file need not exist for its directory to count.
+  dos::StartDos(tree.Path("c/morva/gone").string());
+  EXPECT_EQ(dos::ProgramPath(), "C:\\MORVA\\GONE");
+  const fs::path elsewhere = tree.Write("bin/morvacfg", "");
+  dos::StartDos(elsewhere.string());
+  EXPECT_EQ(dos::ProgramPath(), "");
+}
+
+}  // namespace
