@@ -120,8 +120,9 @@ TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
   pane.SendKeys("Enter");
   ASSERT_TRUE(pane.WaitForText("MORVACFG v4.0")) << Text(pane.Rows());
 
-  // Item 1 two steps up, item 2 one down, item 4 from 7 round to 0.
-  pane.SendKeys("Right Right Down Left Down Down Space");
+  // Item 1 two steps up, item 2 one down, item 4 from 7 round to 0; the
+  // terminal's Ctrl-C is a key like others, which the program passes over.
+  pane.SendKeys("Right Right Down Left C-c Down Down Space");
   ColorValues colors = DefaultColors();
   colors[0] = 3;
   colors[1] = 14;
