@@ -52,34 +52,31 @@ TEST(ManualPages, RenderWithoutWarningsWithTheUsualSections) {
   }
 }
 
-// The variables a program's --help lists (the names at the start of the
-// entries under "Environment:") all stand in its manual page's ENVIRONMENT.
-TEST(ManualPages, ListEveryVariableThatTheHelpLists) {
-  ScratchTree tree;
-  for (const std::string program : {"src/installer/morvain", "tools/morvadic/morvadic"}) {
-    const std::string help = RunProcess(tree, MORVA_BINARY_DIR "/" + program, {"--help"}).out;
-    const std::size_t begin = help.find("\nEnvironment:\n");
-    ASSERT_NE(begin, std::string::npos) << program;
-    const std::string entries = help.substr(begin, help.find("\n\n", begin) - begin);
-    const std::string name = program.substr(program.rfind('/') + 1);
-    const std::string page = ScratchTree::ReadHost(MORVA_SOURCE_DIR "/doc/" + name + ".1");
-    const std::size_t section = page.find("\n.SH ENVIRONMENT\n");
-    ASSERT_NE(section, std::string::npos) << name;
-    const std::string environment = page.substr(section, page.find("\n.SH ", section + 1) - section);
+// Installs the build into a prefix in the tree; gives the prefix.
+fs::path Install(const ScratchTree& tree) {
+  const fs::path prefix = tree.Path("prefix");
+  const ProcessRun install = RunProcess(
+      tree, CMAKE_COMMAND, {"--install", MORVA_BINARY_DIR, "--prefix", prefix.string()});
+  EXPECT_EQ(install.code, 0) << install.out << install.err;
+  return prefix;
+}
 
-    const std::regex entryStart("\n  ([^ ].*?)(?=  |\n|$)");
-    const std::regex variable("[A-Z][A-Z0-9_]+");
-    int listed = 0;
-    for (std::sregex_iterator entry(entries.begin(), entries.end(), entryStart), end; entry != end;
-         ++entry) {
-      const std::string column = (*entry)[1];
-      for (std::sregex_iterator found(column.begin(), column.end(), variable); found != end;
-           ++found, ++listed)
-        EXPECT_NE(environment.find(found->str()), std::string::npos)
-            << name << ".1 does not list " << found->str();
-    }
-    EXPECT_GT(listed, 0) << program;
+// The variables of the entries under "Environment:" in a help text: the
+// names at the start of each entry, before the explanation.
+std::vector<std::string> HelpVariables(const std::string& help) {
+  const std::size_t begin = help.find("\nEnvironment:\n");
+  if (begin == std::string::npos) return {};
+  const std::string entries = help.substr(begin, help.find("\n\n", begin) - begin);
+  const std::regex entryStart("\n  ([^ ].*?)(?=  |\n|$)");
+  const std::regex variable("[A-Z][A-Z0-9_]+");
+  std::vector<std::string> variables;
+  for (std::sregex_iterator entry(entries.begin(), entries.end(), entryStart), end; entry != end;
+       ++entry) {
+    const std::string column = (*entry)[1];
+    for (std::sregex_iterator found(column.begin(), column.end(), variable); found != end; ++found)
+      variables.push_back(found->str());
   }
+  return variables;
 }
 
 // A packager's install: the programs, a manual page for each page of the
@@ -87,11 +84,7 @@ TEST(ManualPages, ListEveryVariableThatTheHelpLists) {
 // working from there.
 TEST(Install, PutsTheProgramsManualPagesAndDocumentationUnderThePrefix) {
   ScratchTree tree;
-  const fs::path prefix = tree.Path("prefix");
-  const ProcessRun install = RunProcess(
-      tree, CMAKE_COMMAND, {"--install", MORVA_BINARY_DIR, "--prefix", prefix.string()});
-  ASSERT_EQ(install.code, 0) << install.out << install.err;
-
+  const fs::path prefix = Install(tree);
   const fs::path bin = prefix / MORVA_INSTALL_BINDIR;
   const fs::path man1 = prefix / MORVA_INSTALL_MANDIR / "man1";
   const fs::path doc = prefix / MORVA_INSTALL_DOCDIR;
@@ -108,6 +101,28 @@ TEST(Install, PutsTheProgramsManualPagesAndDocumentationUnderThePrefix) {
       tree, "man", {"-M", (prefix / MORVA_INSTALL_MANDIR).string(), "morvain"}, kManEnvironment);
   EXPECT_EQ(man.code, 0) << man.err;
   EXPECT_EQ(man.out.rfind("MORVAIN(1)", 0), 0u) << man.out.substr(0, 200);
+}
+
+// Each manual page is the page of an installed program of its name, and its
+// ENVIRONMENT lists every variable that the program's --help lists.
+TEST(Install, EachManualPageListsTheVariablesOfItsProgramsHelp) {
+  ScratchTree tree;
+  const fs::path bin = Install(tree) / MORVA_INSTALL_BINDIR;
+  for (const fs::path& page : ManualPages()) {
+    const std::string program = page.stem().string();
+    const ProcessRun help = RunProcess(tree, (bin / program).string(), {"--help"});
+    ASSERT_EQ(help.code, 0) << program << " is not installed, or has no --help";
+    const std::vector<std::string> variables = HelpVariables(help.out);
+    EXPECT_FALSE(variables.empty()) << program << " --help lists no environment variables";
+
+    const std::string text = ScratchTree::ReadHost(page);
+    const std::size_t section = text.find("\n.SH ENVIRONMENT\n");
+    ASSERT_NE(section, std::string::npos) << page;
+    const std::string environment = text.substr(section, text.find("\n.SH ", section + 1) - section);
+    for (const std::string& variable : variables)
+      EXPECT_NE(environment.find(variable), std::string::npos)
+          << page.filename() << " does not list " << variable;
+  }
 }
 
 }  // namespace
