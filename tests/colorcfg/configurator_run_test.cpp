@@ -91,23 +91,24 @@ TEST(ConfiguratorRun, VideoModes) {
   };
   for (const ModeCase& c : cases) {
     const std::string name = std::string("mode ") + c.startMode + " " + c.switchLine;
+    SCOPED_TRACE(name);
     ColorTree tree;
     tree.SetEnv("MORVA_VIDEO_MODE", c.startMode);
     const std::string old = c.switchLine[0] ? DosLines({c.switchLine}) : "";
     if (!old.empty()) tree.Write("c/MORVA/MORVA.CFG", old);
     if (c.message.empty()) {
       const ProgramRun run = RunConfigurator(tree, "<?MORVACFG v4.0><F10>");
-      EXPECT_EQ(run.exitCode, 0) << name << run.errors;
-      EXPECT_EQ(ProgramRun::Row(1), kSavedLine1) << name;
+      EXPECT_EQ(run.exitCode, 0) << run.errors;
+      EXPECT_EQ(ProgramRun::Row(1), kSavedLine1);
       ExpectScreenGivenBack(c.startMode[0] - '0', 3);
     } else {
       const ProgramRun run = RunConfigurator(tree, "");
-      EXPECT_EQ(run.exitCode, 1) << name << run.errors;
-      EXPECT_EQ(ProgramRun::Row(1), "") << name;
-      EXPECT_EQ(ProgramRun::Row(3), c.message) << name;
-      EXPECT_EQ(ProgramRun::Row(4), "Morva Color Configuration aborted.") << name;
+      EXPECT_EQ(run.exitCode, 1) << run.errors;
+      EXPECT_EQ(ProgramRun::Row(1), "");
+      EXPECT_EQ(ProgramRun::Row(3), c.message);
+      EXPECT_EQ(ProgramRun::Row(4), "Morva Color Configuration aborted.");
       ExpectScreenGivenBack(c.startMode[0] - '0', 5);
-      EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), old) << name;
+      EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), old);
     }
   }
 }

@@ -119,6 +119,7 @@ TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
                 true);
   pane.SendKeys("Enter");
   ASSERT_TRUE(pane.WaitForText("MORVACFG v4.0")) << Text(pane.Rows());
+  EXPECT_FALSE(pane.CursorShown());
 
   // Item 1 two steps up, item 2 one down, item 4 from 7 round to 0; the
   // terminal's Ctrl-C is a key like others, which the program passes over.
@@ -141,6 +142,7 @@ TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
   const std::vector<std::string> rows = pane.Rows();
   EXPECT_EQ(rows[0], "MORVA color configuration saved.  Changes to other MORVA characteristics");
   EXPECT_EQ(rows[1], "can be made with the MORVAIN installation/configuration program.");
+  EXPECT_TRUE(pane.CursorShown());
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG").substr(0, 30), DosLines({"/E72", "/C0103", "/C0214", "/C0307"}));
 
   const std::string after = tree.Path("modes-after").string();
