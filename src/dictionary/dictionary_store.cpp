@@ -1,9 +1,14 @@
 // The dictionary store: sections read from MORVA.DIC, cells read through a
 // direct-mapped cache and written at once, and the letter-tree operations
-// over them. A damaged file is read only as far as it is sound: opening stops
-// before the first section whose header does not describe cells inside the
-// file, and look-ups, inserts and walks never follow a child index past the
-// cells in use nor scan a list past them.
+// over them. A damaged file is read as far as its cells are in it: each
+// section where the capacities before it place it (the offset a header names
+// is only checked), its tree as far as its cells lie in the file; opening
+// stops at a header that describes no section, or after a section that the
+// file does not hold whole. Look-ups, inserts and walks never follow a child
+// index past the cells read nor scan a list past them. Words go only into
+// sections held whole, and a new section is written only where it covers no
+// part of the file that may hold words: a file that ends in such a part
+// refuses words that need one.
 #include "dictionary/dictionary_store.h"
 
 #include <algorithm>
@@ -39,11 +44,13 @@ struct DictCell {
   std::uint8_t flags = 0;   // letter code, kLastSibling, kEndOfWord
 };
 
-// One section: its header bytes as in the file, and where its cells start
-// (cell i lies at base + 3 * i).
+// One section: its header bytes as in the file, where its cells start (cell
+// i lies at base + 3 * i), and how many of its cells the file holds whole
+// (at most the capacity, and no more than 17-bit indexes reach).
 struct DictSection {
   std::array<std::uint8_t, kDictHeaderSize> header{};
   std::int32_t base = 0;
+  std::int32_t cellsInFile = 0;
 };
 
 std::int32_t SectionField(const DictSection& section, int offset) {
@@ -90,6 +97,9 @@ struct DictionaryStoreRecord {
   bool modified = false;  // some header must be written back at close
   std::forward_list<DictSection> sections;
   std::int64_t fileSize = 0;
+  std::int64_t sectionsEnd = 0;  // where the capacities of the sections read end
+  bool noNewSection = false;     // the file ends in a part that may hold words
+  bool refusedWords = false;     // AddWord refused a word for want of a new section
 };
 DictionaryStoreRecord Store;
 
@@ -98,6 +108,18 @@ char DecodedLetter(std::uint8_t flags) { return LetterAlphabet[flags & kLetterBi
 std::int32_t SectionUsed(const DictSection& section) { return SectionField(section, kDictUsedAt); }
 std::int32_t SectionCapacity(const DictSection& section) {
   return SectionField(section, kDictCapacityAt);
+}
+
+// The cells of the tree that can be read: those in use that the file holds.
+std::int32_t TreeCells(const DictSection& section) {
+  return std::min(SectionUsed(section), section.cellsInFile);
+}
+
+// Only a section that the file holds whole receives words: a section that
+// seems cut short may have a damaged capacity, and the cells it seems to
+// have may belong to later sections that the damage hides.
+bool SectionWhole(const DictSection& section) {
+  return section.cellsInFile == SectionCapacity(section);
 }
 
 void EmptyCache() { std::fill(CellCache.tags.begin(), CellCache.tags.end(), kNoBlock); }
@@ -145,20 +167,19 @@ void WriteCell(const DictSection& section, std::int32_t i, const DictCell& cell)
   Store.file->BlockWrite(bytes, sizeof bytes);
 }
 
-// A child index that names a cell in use; anything else (0, or an index
-// past the used cells of a damaged file) means no letter follows.
-bool HasChild(const DictCell& cell, std::int32_t used) {
-  return cell.child >= 1 && cell.child <= static_cast<std::uint32_t>(used);
+// A child index that names a cell of the tree; anything else (0, or an index
+// past the cells read of a damaged file) means no letter follows.
+bool HasChild(const DictCell& cell, std::int32_t treeCells) {
+  return cell.child >= 1 && cell.child <= static_cast<std::uint32_t>(treeCells);
 }
 
-// A header read at pos is sound when it names its own position and describes
-// a tree of at least one cell, within 17-bit indexes, that lies in the file.
-bool SectionSound(const DictSection& section, std::int64_t pos, std::int64_t fileSize) {
-  const std::int32_t capacity = SectionCapacity(section);
+// A header describes a section when it has a tree of at least one cell among
+// its cells; the first header of a file must also name offset 0, which is
+// what tells a dictionary from other files.
+bool HeaderMakesSection(const DictSection& section, std::int64_t pos) {
   const std::int32_t used = SectionUsed(section);
-  return SectionField(section, kDictHeaderPosAt) == pos && capacity >= 1 &&
-         capacity <= kMaxSectionCells && used >= 1 && used <= capacity &&
-         pos + kDictHeaderSize + std::int64_t{kDictCellSize} * capacity <= fileSize;
+  return used >= 1 && used <= SectionCapacity(section) &&
+         (pos != 0 || SectionField(section, kDictHeaderPosAt) == 0);
 }
 
 // The bytes of a new section of 500 cells with the given header.
@@ -184,7 +205,8 @@ void LayOutNewSection(DictSection& section, std::int32_t pos) {
 constexpr std::int64_t kNewSectionSize = kDictHeaderSize + kDictCellSize * kNewSectionCells;
 
 // Puts a new section after the last one of the file and at the front of the
-// list. Null when the file would outgrow 32-bit offsets.
+// list. Null when the file ends in a part that may hold words, or would
+// outgrow 32-bit offsets.
 DictSection* NewSection() {
   Store.modified = true;
   const auto last = std::max_element(
@@ -192,7 +214,8 @@ DictSection* NewSection() {
       [](const DictSection& a, const DictSection& b) { return a.base < b.base; });
   const std::int64_t pos =
       std::int64_t{last->base} + std::int64_t{kDictCellSize} * (SectionCapacity(*last) + 1);
-  if (pos + kNewSectionSize > std::numeric_limits<std::int32_t>::max()) return nullptr;
+  if (Store.noNewSection || pos + kNewSectionSize > std::numeric_limits<std::int32_t>::max())
+    return nullptr;
   DictSection section = *last;
   LayOutNewSection(section, static_cast<std::int32_t>(pos));
   const auto bytes = NewSectionBytes(section);
@@ -203,6 +226,8 @@ DictSection* NewSection() {
   for (std::int32_t i = 1; i <= kNewSectionCells; i += kBlockCells)
     CellCache.tags[CacheSlot(BlockOffset(section, i))] = kNoBlock;
   Store.fileSize = std::max(Store.fileSize, pos + kNewSectionSize);
+  Store.sectionsEnd = pos + kNewSectionSize;
+  section.cellsInFile = kNewSectionCells;
   Store.sections.push_front(section);
   return &Store.sections.front();
 }
@@ -300,7 +325,7 @@ void InsertWord(DictSection& section, std::string letters) {
 // first cell of a list that matches a letter and has a child decides for
 // the rest of the word.
 bool SectionHasWord(const DictSection& section, const std::string& word) {
-  const std::int32_t used = SectionUsed(section);
+  const std::int32_t used = TreeCells(section);
   const std::size_t last = word.size() - 1;
   std::int32_t list = 1;
   for (std::size_t k = 0; k <= last; ++k) {
@@ -326,7 +351,7 @@ bool SectionHasWord(const DictSection& section, const std::string& word) {
 // 30 letters, the most a word can have.
 void WalkList(const DictSection& section, std::int32_t first, const std::string& prefix,
               std::vector<bool>& visited, const WordVisitor& visit) {
-  const std::int32_t used = SectionUsed(section);
+  const std::int32_t used = TreeCells(section);
   for (std::int32_t i = first; i <= used && !visited[i]; ++i) {
     visited[i] = true;
     const DictCell cell = ReadCell(section, i);
@@ -350,6 +375,9 @@ void ForgetDictionary() {
   Store.open = false;
   Store.sections.clear();
   Store.fileSize = 0;
+  Store.sectionsEnd = 0;
+  Store.noNewSection = false;
+  Store.refusedWords = false;
   EmptyCache();
 }
 
@@ -382,17 +410,31 @@ bool OpenDictionary(const std::string& path, bool readOnly) {
   Store.file = std::move(file);
   Store.open = true;
   Store.fileSize = Store.file->FileSize();
+  // Bytes after the last section that cannot hold a header and a cell hold
+  // no word; a new section is written over them, as over the end of a file.
   std::int64_t pos = 0;
-  while (pos + kDictHeaderSize <= Store.fileSize) {
+  while (Store.fileSize - pos >= kDictHeaderSize + kDictCellSize) {
     DictSection section;
     Store.file->Seek(static_cast<std::int32_t>(pos));
     const std::size_t got = Store.file->BlockRead(section.header.data(), kDictHeaderSize);
-    if (dos::IoResult() != dos::kIoOk || got != kDictHeaderSize) break;
-    if (!SectionSound(section, pos, Store.fileSize)) break;
+    if (dos::IoResult() != dos::kIoOk || got != kDictHeaderSize ||
+        !HeaderMakesSection(section, pos)) {
+      Store.noNewSection = true;
+      break;
+    }
+    const std::int64_t cells = (Store.fileSize - pos - kDictHeaderSize) / kDictCellSize;
     section.base = static_cast<std::int32_t>(pos + kDictHeaderSize - kDictCellSize);
+    section.cellsInFile = static_cast<std::int32_t>(
+        std::min<std::int64_t>({SectionCapacity(section), cells, kMaxSectionCells}));
     Store.sections.push_front(section);
     pos += kDictHeaderSize + std::int64_t{kDictCellSize} * SectionCapacity(section);
+    if (!SectionWhole(section)) {
+      // The place of any later section is unknown.
+      Store.noNewSection = true;
+      break;
+    }
   }
+  Store.sectionsEnd = pos;
   if (Store.sections.empty()) {
     ForgetDictionary();
     return false;
@@ -412,6 +454,19 @@ void CloseDictionary() {
 }
 
 bool DictionaryOpen() { return Store.open; }
+
+DictionaryRead DictionaryReadReport() {
+  DictionaryRead report{{}, Store.sectionsEnd, Store.fileSize, Store.noNewSection};
+  for (const DictSection& section : Store.sections) {
+    report.sections.insert(report.sections.begin(),
+                           {section.base - (kDictHeaderSize - kDictCellSize),
+                            SectionField(section, kDictHeaderPosAt), SectionUsed(section),
+                            SectionCapacity(section), section.cellsInFile});
+  }
+  return report;
+}
+
+bool DictionaryRefusedWords() { return Store.refusedWords; }
 
 bool CreateDictionary(const std::string& path) {
   ForgetDictionary();
@@ -450,14 +505,21 @@ bool AddWord(const std::string& word) {
   const auto length = static_cast<std::int32_t>(upper.size());
   DictSection* target = nullptr;
   for (DictSection& section : Store.sections) {
-    if (!SectionClosed(section) && SectionCapacity(section) - SectionUsed(section) > length) {
+    if (!SectionClosed(section) && SectionWhole(section) &&
+        SectionCapacity(section) - SectionUsed(section) > length) {
       target = &section;
       break;
     }
   }
   Store.modified = true;
   if (!target) target = NewSection();
-  if (!target) return false;
+  if (!target) {
+    // Refused like a failed write, so that a caller that checks its file
+    // steps keeps the words elsewhere.
+    Store.refusedWords = true;
+    dos::SetIoError(dos::kAccessDenied);
+    return false;
+  }
   InsertWord(*target, upper);
   const auto words = static_cast<std::uint32_t>(SectionField(*target, kDictWordCountAt));
   SetSectionField(*target, kDictWordCountAt, static_cast<std::int32_t>(words + 1));
@@ -467,7 +529,7 @@ bool AddWord(const std::string& word) {
 void WalkWords(const WordVisitor& visit, bool includeClosed) {
   for (const DictSection& section : Store.sections) {
     if (SectionClosed(section) && !includeClosed) continue;
-    std::vector<bool> visited(static_cast<std::size_t>(SectionUsed(section)) + 1);
+    std::vector<bool> visited(static_cast<std::size_t>(TreeCells(section)) + 1);
     WalkList(section, 1, "", visited, visit);
   }
 }

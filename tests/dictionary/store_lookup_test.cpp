@@ -103,7 +103,7 @@ TEST_F(DictionaryTest, ADictionaryOpenedNextIsNotReadFromTheLastOnesCache) {
   EXPECT_FALSE(IsWord("CAT"));
 }
 
-TEST_F(DictionaryTest, AFileThatIsMissingOrHasNoSoundFirstSectionDoesNotOpen) {
+TEST_F(DictionaryTest, AFileThatIsMissingOrDoesNotBeginWithASectionDoesNotOpen) {
   RawSection sound;
   sound.cells = {{'A', 0, true, true}};
   const std::string good = SectionsBytes({sound});
@@ -112,8 +112,6 @@ TEST_F(DictionaryTest, AFileThatIsMissingOrHasNoSoundFirstSectionDoesNotOpen) {
     PutInt(bytes, offset, value);
     return bytes;
   };
-  RawSection huge = sound;
-  huge.capacity = 1 << 17;
   struct Case {
     const char* name;
     std::string bytes;
@@ -121,10 +119,8 @@ TEST_F(DictionaryTest, AFileThatIsMissingOrHasNoSoundFirstSectionDoesNotOpen) {
   const Case cases[] = {
       {"empty", ""},
       {"shorter than a header", good.substr(0, 60)},
-      {"cells cut off", good.substr(0, good.size() - 1)},
+      {"a header without a cell", good.substr(0, 88)},
       {"negative capacity", with(73, -1)},
-      {"capacity past the end", with(73, 501)},
-      {"capacity past 17 bits", SectionsBytes({huge})},
       {"no cell in use", with(69, 0)},
       {"more cells in use than held", with(69, 501)},
       {"header names another offset", with(82, 86)},
@@ -138,29 +134,6 @@ TEST_F(DictionaryTest, AFileThatIsMissingOrHasNoSoundFirstSectionDoesNotOpen) {
     EXPECT_EQ(FileBytes("BAD.DIC"), c.bytes) << c.name;
   }
   EXPECT_TRUE(OpenDictionary(WriteDictionary("GOOD.DIC", good)));
-}
-
-TEST_F(DictionaryTest, OpeningStopsAtTheLastSoundSection) {
-  RawSection first;
-  first.used = 4;
-  first.cells = {{'C', 3}, {'A', 0, true, true}, {'A', 4, false, true}, {'T', 0, true, true}};
-  RawSection second = first;
-  second.cells[0].letter = 'B';
-  const std::string whole = SectionsBytes({first, second});
-  const std::string path = WriteDictionary("T.DIC", whole.substr(0, whole.size() - 10));
-  ASSERT_TRUE(OpenDictionary(path));
-  EXPECT_TRUE(IsWord("CAT"));
-  EXPECT_FALSE(IsWord("BAT"));
-  EXPECT_EQ(Words(), (std::vector<std::string>{"CAT"}));
-  // Words that do not fit go where the unreadable section began, so that
-  // they are found when the file is opened again.
-  CloseAllSections();
-  ASSERT_TRUE(AddWord("DOG"));
-  CloseDictionary();
-  EXPECT_EQ(FileBytes("T.DIC").size(), 2u * (86 + 1500));
-  ASSERT_TRUE(OpenDictionary(path));
-  EXPECT_TRUE(IsWord("DOG"));
-  EXPECT_TRUE(IsWord("CAT"));
 }
 
 // Damaged trees: look-ups, walks and inserts stop at what is unsound and

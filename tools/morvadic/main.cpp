@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "damage_report.h"
 #include "dictionary/dictionary_store.h"
 #include "dos/byte_file.h"
 #include "dos/directory_search.h"
@@ -103,6 +104,7 @@ void OpenExisting(const DictionaryFile& file, bool readOnly) {
   if (!OpenDictionary(file.dosPath, readOnly))
     throw ToolError{file.hostPath + ": not a dictionary, or cannot be opened for " +
                     (readOnly ? "reading" : "reading and writing")};
+  ReportDamage(file.hostPath, std::cerr);
 }
 
 [[noreturn]] void WriteFailed(const DictionaryFile& file, int code) {
@@ -181,6 +183,9 @@ void EditDictionary(const DictionaryFile& file, bool makeNew, const std::functio
       throw ToolError{file.hostPath + ": cannot be read"};
   }
   edit();
+  if (DictionaryRefusedWords())
+    throw ToolError{file.hostPath + ": not changed: a word needs a new section, and the damaged " +
+                    "end of the file leaves no place for one"};
   CloseChecked(file);
   WriteBytes(file.dosPath, ReadBytes(WorkDirectory::kDictionary, file), file);
   // The new file carries the hidden and system marks of the one it replaces.
