@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 
 #include "dialogue/run_state.h"
@@ -19,6 +18,7 @@
 #include "dictionary/user_words.h"
 #include "installer/main_flow.h"
 #include "program/program.h"
+#include "support/generated_words.h"
 
 namespace fs = std::filesystem;
 
@@ -41,19 +41,10 @@ IoCalls ReadIoCalls() {
   return calls;
 }
 
-// Distinct words of 3 to 10 letters from a fixed pseudo-random sequence, one
-// a line with CR LF as MORVA.WRD holds them.
+// The generated words one a line, with CR LF as MORVA.WRD holds them.
 std::string WordList(int count) {
-  std::uint32_t state = 12345;
-  auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
-  std::set<std::string> seen;
   std::string text;
-  while (static_cast<int>(seen.size()) < count) {
-    std::string word;
-    const int length = 3 + static_cast<int>(next() % 8);
-    for (int k = 0; k < length; ++k) word += static_cast<char>('A' + next() % 26);
-    if (seen.insert(word).second) text += word + "\r\n";
-  }
+  for (const std::string& word : GeneratedWords(count)) text += word + "\r\n";
   return text;
 }
 
