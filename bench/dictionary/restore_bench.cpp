@@ -97,7 +97,7 @@ int main() {
               "MORVA.DIC bytes");
   for (int count : {1000, 10000}) {
     const Result r = RestoreInto(root, count);
-    std::printf("%8d %10.3f %12.1f %12.1f %14ju\n", count, r.seconds,
+    std::printf("%8d %10.3f %12.3f %12.3f %14ju\n", count, r.seconds,
                 static_cast<double>(r.calls.reads) / count, static_cast<double>(r.calls.writes) / count,
                 r.bytes);
   }

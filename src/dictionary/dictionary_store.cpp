@@ -1,6 +1,16 @@
-// The dictionary store: sections read from MORVA.DIC, cells read through a
-// direct-mapped cache and written at once, and the letter-tree operations
-// over them. A damaged file is read as far as its cells are in it: each
+// The dictionary store: sections read from MORVA.DIC, and the letter-tree
+// operations over their cells.
+//
+// While a dictionary is open the store holds its whole file in memory: the
+// cells are read and changed there, and the file is written back once, when
+// the dictionary is closed, as a new file that takes the name only when it
+// is complete, so that a crash or a full disk part way leaves the previous
+// file whole. Dictionaries are small (a section has at most 2^17 - 1 cells,
+// under 400 KB; the sample with 10,000 words added is under 200 KB), and
+// holding one lets an insert move the cells that follow it in memory instead
+// of one by one through the file.
+//
+// A damaged file is read as far as its cells are in it: each
 // section where the capacities before it place it (the offset a header names
 // is only checked), its tree as far as its cells lie in the file; opening
 // stops at a header that describes no section, or after a section that the
@@ -12,14 +22,14 @@
 #include "dictionary/dictionary_store.h"
 
 #include <algorithm>
-#include <forward_list>
 #include <cstring>
+#include <forward_list>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "common/text.h"
 #include "dos/byte_file.h"
+#include "dos/directory_search.h"
 #include "dos/io_result.h"
 
 const char LetterAlphabet[33] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-./_*";
@@ -66,11 +76,6 @@ void SetSectionField(DictSection& section, int offset, std::int32_t value) {
 
 bool SectionClosed(const DictSection& section) { return section.header[kDictClosedAt] != 0; }
 
-constexpr int kCacheSlots = 1024;
-constexpr int kBlockCells = 32;
-constexpr int kBlockBytes = kBlockCells * kDictCellSize;
-constexpr std::int32_t kNoBlock = -1;
-
 // The banner of a section made here: CR LF, the title, CR LF, a notice of 36
 // characters, CR LF, and Ctrl-Z as byte 68, so that TYPE shows two lines.
 constexpr char kBannerTitle[] = " Dictionary 2.0 for MORVA ";
@@ -83,20 +88,14 @@ constexpr int kBannerSize = 69;
 constexpr std::uint8_t kFirstCellBytes[kDictCellSize] = {0x00, 0x00, 0xC0};
 constexpr std::uint8_t kSpareCellBytes[kDictCellSize] = {0x30, 0xE6, 0xC0};
 
-// 1024 blocks of 32 cells, each tagged with the file offset of the block it
-// holds. Allocated once at start-up and kept for the whole run.
-struct CellCacheRecord {
-  std::vector<std::int32_t> tags;
-  std::vector<std::array<std::uint8_t, kBlockBytes>> blocks;
-};
-CellCacheRecord CellCache;
-
 struct DictionaryStoreRecord {
-  std::unique_ptr<dos::ByteFile> file;
+  std::string path;
   bool open = false;
-  bool modified = false;  // some header must be written back at close
+  bool readOnly = false;
+  bool modified = false;  // the file must be written back at close
+  std::vector<std::uint8_t> bytes;  // the file, with the changes made since it was opened
   std::forward_list<DictSection> sections;
-  std::int64_t fileSize = 0;
+  std::int64_t fileSize = 0;     // as it was opened
   std::int64_t sectionsEnd = 0;  // where the capacities of the sections read end
   bool noNewSection = false;     // the file ends in a part that may hold words
   bool refusedWords = false;     // AddWord refused a word for want of a new section
@@ -122,49 +121,25 @@ bool SectionWhole(const DictSection& section) {
   return section.cellsInFile == SectionCapacity(section);
 }
 
-void EmptyCache() { std::fill(CellCache.tags.begin(), CellCache.tags.end(), kNoBlock); }
-
-// The cache slot of the block that holds cell i, and that block's offset.
-std::int32_t BlockOffset(const DictSection& section, std::int32_t i) {
-  return section.base + kDictCellSize * (i - i % kBlockCells);
+// Cell i of a section, 1 to the cells the file holds of it.
+std::uint8_t* CellBytes(const DictSection& section, std::int32_t i) {
+  return &Store.bytes[static_cast<std::size_t>(section.base) + kDictCellSize * i];
 }
-int CacheSlot(std::int32_t blockOffset) { return (blockOffset / kBlockCells) % kCacheSlots; }
 
-DictCell UnpackCell(const std::uint8_t* bytes) {
+DictCell ReadCell(const DictSection& section, std::int32_t i) {
+  const std::uint8_t* bytes = CellBytes(section, i);
   DictCell cell;
   cell.child = bytes[0] + 256u * bytes[1] + 65536u * (bytes[2] & 1u);
   cell.flags = static_cast<std::uint8_t>(bytes[2] >> 1);
   return cell;
 }
 
-DictCell ReadCell(const DictSection& section, std::int32_t i) {
-  const std::int32_t offset = BlockOffset(section, i);
-  const int slot = CacheSlot(offset);
-  auto& block = CellCache.blocks[slot];
-  if (CellCache.tags[slot] != offset) {
-    // Only bytes that the file holds are asked for, so the block of a
-    // section's last cells never reads past the end; the rest reads as zero.
-    block.fill(0);
-    const auto count = std::clamp<std::int64_t>(Store.fileSize - offset, 0, kBlockBytes);
-    Store.file->Seek(offset);
-    Store.file->BlockRead(block.data(), static_cast<std::size_t>(count));
-    // A block read while a failure is pending holds nothing; it is not kept.
-    CellCache.tags[slot] = dos::IoPending() ? kNoBlock : offset;
-  }
-  return UnpackCell(&block[kDictCellSize * (i % kBlockCells)]);
-}
-
-// Writing a cell empties its block's slot, so the next read of the block
-// comes from the file.
+// Child bits past the 17th are dropped.
 void WriteCell(const DictSection& section, std::int32_t i, const DictCell& cell) {
-  CellCache.tags[CacheSlot(BlockOffset(section, i))] = kNoBlock;
-  const std::uint8_t bytes[kDictCellSize] = {
-      static_cast<std::uint8_t>(cell.child & 0xFF),
-      static_cast<std::uint8_t>((cell.child >> 8) & 0xFF),
-      static_cast<std::uint8_t>(((cell.child >> 16) & 1) | (cell.flags << 1)),
-  };
-  Store.file->Seek(section.base + kDictCellSize * i);
-  Store.file->BlockWrite(bytes, sizeof bytes);
+  std::uint8_t* bytes = CellBytes(section, i);
+  bytes[0] = static_cast<std::uint8_t>(cell.child & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>((cell.child >> 8) & 0xFF);
+  bytes[2] = static_cast<std::uint8_t>(((cell.child >> 16) & 1) | (cell.flags << 1));
 }
 
 // A child index that names a cell of the tree; anything else (0, or an index
@@ -219,13 +194,9 @@ DictSection* NewSection() {
   DictSection section = *last;
   LayOutNewSection(section, static_cast<std::int32_t>(pos));
   const auto bytes = NewSectionBytes(section);
-  Store.file->Seek(static_cast<std::int32_t>(pos));
-  Store.file->BlockWrite(bytes.data(), bytes.size());
-  // The cells were written as one block; their slots are emptied as cell by
-  // cell writes would have emptied them.
-  for (std::int32_t i = 1; i <= kNewSectionCells; i += kBlockCells)
-    CellCache.tags[CacheSlot(BlockOffset(section, i))] = kNoBlock;
-  Store.fileSize = std::max(Store.fileSize, pos + kNewSectionSize);
+  const auto at = static_cast<std::size_t>(pos);
+  Store.bytes.resize(std::max(Store.bytes.size(), at + bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), Store.bytes.begin() + static_cast<std::ptrdiff_t>(at));
   Store.sectionsEnd = pos + kNewSectionSize;
   section.cellsInFile = kNewSectionCells;
   Store.sections.push_front(section);
@@ -250,7 +221,8 @@ std::int32_t FindLetter(const DictSection& section, std::int32_t first, char ch)
 void OpenGap(DictSection& section, std::int32_t pos) {
   const std::int32_t used = SectionUsed(section);
   if (pos <= used) {
-    for (std::int32_t j = used; j >= pos; --j) WriteCell(section, j + 1, ReadCell(section, j));
+    std::memmove(CellBytes(section, pos + 1), CellBytes(section, pos),
+                 static_cast<std::size_t>(kDictCellSize) * (used - pos + 1));
     WriteCell(section, pos, DictCell{});
     for (std::int32_t j = 1; j <= used + 1; ++j) {
       DictCell cell = ReadCell(section, j);
@@ -363,22 +335,52 @@ void WalkList(const DictSection& section, std::int32_t first, const std::string&
   }
 }
 
-// Closes the file without writing headers and forgets the sections. The
-// cache is emptied too: its tags are offsets in this file and would match
-// blocks of the next dictionary opened.
+// Forgets the open dictionary and its changes.
 void ForgetDictionary() {
-  if (Store.file) {
-    Store.file->Close();
-    if (Store.file->IsOpen()) Store.file->Discard();
-    Store.file.reset();
-  }
+  Store.path.clear();
   Store.open = false;
+  Store.readOnly = false;
+  Store.bytes.clear();
+  Store.bytes.shrink_to_fit();
   Store.sections.clear();
   Store.fileSize = 0;
   Store.sectionsEnd = 0;
   Store.noNewSection = false;
   Store.refusedWords = false;
-  EmptyCache();
+}
+
+// Reads the whole file; false when it cannot be opened (for writing too,
+// unless readOnly) or read.
+bool ReadDictionaryFile(const std::string& path, bool readOnly) {
+  dos::ByteFile file;
+  file.Assign(path);
+  file.Reset(readOnly);
+  Store.bytes.resize(static_cast<std::size_t>(std::max(file.FileSize(), 0)));
+  Store.bytes.resize(file.BlockRead(Store.bytes.data(), Store.bytes.size()));
+  file.Close();
+  return dos::IoResult() == dos::kIoOk;
+}
+
+// Writes the changed file back under its name through a new file, which
+// takes the name only once it is complete; a failure is left pending and the
+// previous file stays. The hidden and system marks stay, as they do on DOS
+// when a file is written in place.
+void WriteDictionaryFile() {
+  for (const DictSection& section : Store.sections) {
+    std::copy(section.header.begin(), section.header.end(),
+              Store.bytes.begin() + (section.base - (kDictHeaderSize - kDictCellSize)));
+  }
+  std::uint8_t attributes = 0;
+  if (dos::GetFileAttributes(Store.path, attributes) != 0) attributes = 0;
+  dos::ByteFile file;
+  file.Assign(Store.path);
+  file.Rewrite();
+  file.BlockWrite(Store.bytes.data(), Store.bytes.size());
+  file.Close();
+  if (dos::IoPending()) return;
+  const std::uint8_t marks = attributes & (dos::kHidden | dos::kSystem);
+  if (marks != 0 && dos::SetFileAttributes(Store.path, marks | dos::kArchive) != 0)
+    dos::SetIoError(dos::kAccessDenied);
 }
 
 std::string FirstLetters(const std::string& word) { return word.substr(0, kDictWordLength); }
@@ -392,10 +394,6 @@ void ResetDictionaryStore() {
     LetterCode[letter] = static_cast<std::uint8_t>(code);
     if (letter >= 'A' && letter <= 'Z') LetterCode[letter - 'A' + 'a'] = static_cast<std::uint8_t>(code);
   }
-  if (CellCache.blocks.empty()) {
-    CellCache.tags.resize(kCacheSlots);
-    CellCache.blocks.resize(kCacheSlots);
-  }
   ForgetDictionary();
   Store.modified = false;
 }
@@ -403,22 +401,21 @@ void ResetDictionaryStore() {
 bool OpenDictionary(const std::string& path, bool readOnly) {
   Store.modified = false;
   ForgetDictionary();
-  auto file = std::make_unique<dos::ByteFile>();
-  file->Assign(path);
-  file->Reset(readOnly);
-  if (dos::IoResult() != dos::kIoOk) return false;
-  Store.file = std::move(file);
+  if (!ReadDictionaryFile(path, readOnly)) {
+    ForgetDictionary();
+    return false;
+  }
+  Store.path = path;
   Store.open = true;
-  Store.fileSize = Store.file->FileSize();
+  Store.readOnly = readOnly;
+  Store.fileSize = static_cast<std::int64_t>(Store.bytes.size());
   // Bytes after the last section that cannot hold a header and a cell hold
   // no word; a new section is written over them, as over the end of a file.
   std::int64_t pos = 0;
   while (Store.fileSize - pos >= kDictHeaderSize + kDictCellSize) {
     DictSection section;
-    Store.file->Seek(static_cast<std::int32_t>(pos));
-    const std::size_t got = Store.file->BlockRead(section.header.data(), kDictHeaderSize);
-    if (dos::IoResult() != dos::kIoOk || got != kDictHeaderSize ||
-        !HeaderMakesSection(section, pos)) {
+    std::copy_n(Store.bytes.begin() + pos, kDictHeaderSize, section.header.begin());
+    if (!HeaderMakesSection(section, pos)) {
       Store.noNewSection = true;
       break;
     }
@@ -444,10 +441,9 @@ bool OpenDictionary(const std::string& path, bool readOnly) {
 
 void CloseDictionary() {
   if (Store.open && Store.modified) {
-    for (const DictSection& section : Store.sections) {
-      Store.file->Seek(section.base - (kDictHeaderSize - kDictCellSize));
-      Store.file->BlockWrite(section.header.data(), section.header.size());
-    }
+    // Changes to a file opened for reading only are lost, and said to be.
+    if (Store.readOnly) dos::SetIoError(dos::kAccessDenied);
+    else WriteDictionaryFile();
   }
   ForgetDictionary();
   Store.modified = false;

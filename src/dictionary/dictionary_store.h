@@ -24,10 +24,9 @@ extern const char LetterAlphabet[33];
 // their code, every other character the code of A.
 extern std::array<std::uint8_t, 256> LetterCode;
 
-// Builds LetterCode, sets up the cell cache with every slot empty and
-// forgets any open dictionary without writing to it. The programs call it
-// through SetUpDictionaryStore (dictionary_setup.h); tools and tests that
-// use the store alone call it directly.
+// Builds LetterCode and forgets any open dictionary without writing to it.
+// The programs call it through SetUpDictionaryStore (dictionary_setup.h);
+// tools and tests that use the store alone call it directly.
 void ResetDictionaryStore();
 
 // Opens a dictionary for reading and writing (or reading only), closing an
@@ -61,8 +60,9 @@ DictionaryRead DictionaryReadReport();
 // file step (access denied), as a failed write is.
 bool DictionaryRefusedWords();
 
-// Writes the changed section headers back, closes the file and forgets its
-// sections. Does nothing when no dictionary is open.
+// Writes a changed dictionary back to its file and forgets it. The file is
+// replaced only by a complete new one: a failed write is left pending and
+// leaves the previous file whole. Does nothing when no dictionary is open.
 void CloseDictionary();
 
 bool DictionaryOpen();

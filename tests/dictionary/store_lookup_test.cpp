@@ -1,7 +1,4 @@
 // Looking words up, walking them, and opening files that are damaged.
-#include <fstream>
-#include <functional>
-
 #include "dictionary_files.h"
 
 namespace {
@@ -48,48 +45,9 @@ TEST_F(DictionaryTest, WalkListsOpenSectionsDepthFirstWithoutOneLetterWords) {
   EXPECT_EQ(Words(), (std::vector<std::string>{"EAR"}));
 }
 
-// Read calls made by this process so far, as the kernel counts them; -1
-// where the kernel does not tell.
-long long HostReadCalls() {
-  std::ifstream in("/proc/self/io");
-  std::string key;
-  long long value;
-  while (in >> key >> value)
-    if (key == "syscr:") return value;
-  return -1;
-}
-
-// The read calls that work makes, less those that counting them costs.
-long long ReadCallsOf(const std::function<void()>& work) {
-  const long long first = HostReadCalls();
-  const long long before = HostReadCalls();
-  const long long idle = before - first;
-  work();
-  return HostReadCalls() - before - idle;
-}
-
-// Cells come from the file one block of 32 at a time and are then taken
-// from the cache until a write to their block empties its slot.
-TEST_F(DictionaryTest, CellsAreReadThroughTheCache) {
-  if (HostReadCalls() < 0) GTEST_SKIP() << "the kernel counts no read calls";
-  ASSERT_TRUE(CreateDictionary("C:\\T.DIC"));
-  ASSERT_TRUE(AddWord("CAT"));
-  CloseDictionary();
-  ASSERT_TRUE(OpenDictionary("C:\\T.DIC"));
-  // Cells 1 to 4 lie in the first block.
-  EXPECT_EQ(ReadCallsOf([] { EXPECT_TRUE(IsWord("CAT")); }), 1);
-  EXPECT_EQ(ReadCallsOf([] {
-              EXPECT_TRUE(IsWord("cat"));
-              EXPECT_FALSE(IsWord("CAR"));
-            }),
-            0);
-  ASSERT_TRUE(AddWord("CAR"));
-  EXPECT_EQ(ReadCallsOf([] { EXPECT_TRUE(IsWord("CAR")); }), 1);
-}
-
-// Blocks of another file once held at the same offsets must not be taken
-// for blocks of the file opened next.
-TEST_F(DictionaryTest, ADictionaryOpenedNextIsNotReadFromTheLastOnesCache) {
+// Nothing of a dictionary closed stays to be taken for the cells of the one
+// opened next.
+TEST_F(DictionaryTest, ADictionaryOpenedNextHoldsOnlyItsOwnWords) {
   ASSERT_TRUE(CreateDictionary("C:\\ONE.DIC"));
   ASSERT_TRUE(AddWord("CAT"));
   CloseDictionary();

@@ -165,11 +165,10 @@ class WorkDirectory {
   fs::path dir_;
 };
 
-// The store writes cells in place and headers at the end, so a full disk or
-// an interrupted run part way through would leave a dictionary whose headers
-// no longer describe its cells. The edit is therefore made on a copy, and
-// the file is replaced by the edited copy only once that is complete; until
-// then the user's file stays as it was (and a new file stays unmade).
+// The edit is made on a copy, and the file is replaced by the edited copy
+// only once that is complete: until then the user's file stays as it was,
+// and a new file, which the store makes as soon as it is asked to, stays
+// unmade.
 void EditDictionary(const DictionaryFile& file, bool makeNew, const std::function<void()>& edit) {
   WorkDirectory work;
   if (makeNew) {

@@ -194,8 +194,8 @@ TEST_F(UserWordsTest, AFailedWriteWhileRestoringKeepsTheWordList) {
 }
 
 // The exit action closes a dictionary left open by any way out, writing its
-// changed headers back.
-TEST_F(UserWordsTest, AnAbortWithTheDictionaryOpenWritesItsHeadersBack) {
+// changes back.
+TEST_F(UserWordsTest, AnAbortWithTheDictionaryOpenWritesItBack) {
   const std::function<void()> aborts[] = {
       [] { QuitInstaller(1); },
       [] {
