@@ -19,27 +19,11 @@
 #include "installer/main_flow.h"
 #include "program/program.h"
 #include "support/generated_words.h"
+#include "support/host_calls.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct IoCalls {
-  long long reads = 0;
-  long long writes = 0;
-};
-
-IoCalls ReadIoCalls() {
-  IoCalls calls;
-  std::ifstream in("/proc/self/io");
-  std::string key;
-  long long value;
-  while (in >> key >> value) {
-    if (key == "syscr:") calls.reads = value;
-    if (key == "syscw:") calls.writes = value;
-  }
-  return calls;
-}
 
 // The generated words one a line, with CR LF as MORVA.WRD holds them.
 std::string WordList(int count) {
@@ -50,7 +34,7 @@ std::string WordList(int count) {
 
 struct Result {
   double seconds;
-  IoCalls calls;
+  HostCalls calls;
   std::uintmax_t bytes;
 };
 
@@ -72,11 +56,11 @@ Result RestoreInto(const fs::path& root, int count) {
     StartInstaller();
     RunState.InstallDir = "C:\\MORVA";
     UserWordsSaved = true;
-    const IoCalls before = ReadIoCalls();
+    const HostCalls before = HostCallsSoFar();
     const auto start = std::chrono::steady_clock::now();
     RestoreUserWords();
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const IoCalls after = ReadIoCalls();
+    const HostCalls after = HostCallsSoFar();
     result.calls = {after.reads - before.reads, after.writes - before.writes};
   });
   dup2(savedOut, STDOUT_FILENO);

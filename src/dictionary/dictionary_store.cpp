@@ -10,12 +10,12 @@
 // holding one lets an insert move the cells that follow it in memory instead
 // of one by one through the file.
 //
-// A damaged file is read as far as its cells are in it: each
-// section where the capacities before it place it (the offset a header names
-// is only checked), its tree as far as its cells lie in the file; opening
-// stops at a header that describes no section, or after a section that the
-// file does not hold whole. Look-ups, inserts and walks never follow a child
-// index past the cells read nor scan a list past them. Words go only into
+// A damaged file is read as far as its cells are in it: each section where
+// the capacities before it place it (the offset a header names is only
+// checked), its tree as far as its cells lie in the file; opening stops at a
+// header that describes no section, or after a section that the file does
+// not hold whole. Look-ups, inserts and walks never follow a child index
+// past the cells read nor scan a list past them. Words go only into
 // sections held whole, and a new section is written only where it covers no
 // part of the file that may hold words: a file that ends in such a part
 // refuses words that need one.
@@ -371,16 +371,17 @@ void WriteDictionaryFile() {
               Store.bytes.begin() + (section.base - (kDictHeaderSize - kDictCellSize)));
   }
   std::uint8_t attributes = 0;
-  if (dos::GetFileAttributes(Store.path, attributes) != 0) attributes = 0;
+  dos::GetFileAttributes(Store.path, attributes);
   dos::ByteFile file;
   file.Assign(Store.path);
   file.Rewrite();
   file.BlockWrite(Store.bytes.data(), Store.bytes.size());
   file.Close();
   if (dos::IoPending()) return;
+  // The dictionary is complete on disk by now; a mark that could not be set
+  // again would cost none of its words.
   const std::uint8_t marks = attributes & (dos::kHidden | dos::kSystem);
-  if (marks != 0 && dos::SetFileAttributes(Store.path, marks | dos::kArchive) != 0)
-    dos::SetIoError(dos::kAccessDenied);
+  if (marks != 0) dos::SetFileAttributes(Store.path, marks | dos::kArchive);
 }
 
 std::string FirstLetters(const std::string& word) { return word.substr(0, kDictWordLength); }

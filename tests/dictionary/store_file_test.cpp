@@ -1,7 +1,6 @@
 // How the store reads and writes its file: all of it once at open, nothing
 // while words are looked up and added, and all of it once at close, through
 // a new file that replaces the old one only when complete.
-#include <fstream>
 #include <functional>
 
 #include "dictionary_files.h"
@@ -9,32 +8,9 @@
 #include "dos/io_result.h"
 #include "support/file_size_limit.h"
 #include "support/generated_words.h"
+#include "support/host_calls.h"
 
 namespace {
-
-struct HostCalls {
-  long long reads = -1;
-  long long writes = -1;
-  bool operator==(const HostCalls&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const HostCalls& calls) {
-  return out << calls.reads << " reads, " << calls.writes << " writes";
-}
-
-// Read and write calls made by this process so far, as the kernel counts
-// them; -1 where the kernel does not tell.
-HostCalls HostCallsSoFar() {
-  HostCalls calls;
-  std::ifstream in("/proc/self/io");
-  std::string key;
-  long long value;
-  while (in >> key >> value) {
-    if (key == "syscr:") calls.reads = value;
-    if (key == "syscw:") calls.writes = value;
-  }
-  return calls;
-}
 
 // The calls that work makes, less those that counting them costs.
 HostCalls CallsOf(const std::function<void()>& work) {
