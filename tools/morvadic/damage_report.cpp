@@ -24,15 +24,15 @@ std::vector<std::string> DamageFound(const DictionaryRead& read) {
                        " as its place; it is read where the sections before it end");
     }
     if (section.cellsInFile < section.capacity) {
-      const std::string read = std::to_string(section.cellsInFile) + " of its " +
-                               std::to_string(section.capacity) + " cells";
+      const std::string cellsRead = std::to_string(section.cellsInFile) + " of its " +
+                                    std::to_string(section.capacity) + " cells";
       const std::string inUse = std::to_string(std::min(section.used, section.cellsInFile)) +
                                 " of its " + std::to_string(section.used) + " cells in use";
       faults.push_back(section.capacity > kMaxSectionCells &&
                                section.cellsInFile == kMaxSectionCells
-                           ? where + " has more cells than a section can address: read " + read +
-                                 ", holding " + inUse
-                           : where + " is cut short: " + read + " are in the file, holding " +
+                           ? where + " has more cells than a section can address: read " +
+                                 cellsRead + ", holding " + inUse
+                           : where + " is cut short: " + cellsRead + " are in the file, holding " +
                                  inUse);
     }
   }
