@@ -1,5 +1,6 @@
 // The drive map: start-up from the environment, current drives and
 // directories, path resolution and the drive parameter blocks.
+#include "dos/byte_file.h"
 #include "dos/drives.h"
 #include "dos/machine.h"
 #include "dos_fixture.h"
@@ -156,6 +157,35 @@ TEST_F(DriveMapTest, MakeDirectoryCreatesOneLevelInUpperCase) {
   EXPECT_EQ(dos::IoResult(), dos::kPathNotFound);
   dos::MakeDirectory("C:\\MORVAEDI");
   EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
+}
+
+// The device names stand for devices in every directory, whatever their
+// extension: DOS never makes them as directories or files, and a host
+// directory of such a name cannot be entered, nor can anything below it.
+TEST_F(DriveMapTest, DeviceNamesAreNeitherDirectoriesNorFiles) {
+  StartWithC();
+  for (const std::string name : {"CON", "prn", "AUX", "NUL.TXT", "CLOCK$", "LPT3", "COM4.DAT"}) {
+    SCOPED_TRACE(name);
+    dos::MakeDirectory("C:\\" + name);
+    EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
+    dos::ByteFile file;
+    file.Assign("C:\\" + name);
+    file.Rewrite();
+    EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
+    file.Discard();
+    EXPECT_TRUE(fs::is_empty(tree.Path("c")));
+
+    tree.Write("c/" + name + "/SUB/FILE.TXT", "x");
+    for (const std::string& dir : {"C:\\" + name, "C:\\" + name + "\\SUB"}) {
+      dos::ChangeDirectory(dir);
+      EXPECT_EQ(dos::IoResult(), dos::kPathNotFound) << dir;
+    }
+    file.Assign("C:\\" + name + "\\SUB\\FILE.TXT");
+    file.Reset(true);
+    EXPECT_EQ(dos::IoResult(), dos::kPathNotFound);
+    EXPECT_EQ(Current(3), "C:\\");
+    fs::remove_all(tree.Path("c/" + name));
+  }
 }
 
 TEST_F(DriveMapTest, ParameterBlocksFollowTheDriveKinds) {
