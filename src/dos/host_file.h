@@ -1,8 +1,9 @@
 // File steps over host files that both file types share: opening an existing
 // file, writing a new one beside the old under a temporary name that takes
 // the file's name only when it is complete, renaming without ever replacing,
-// giving a file a backup copy while it keeps its own name, and erasing. Each gives
-// 0 or the DOS error code; the pending I/O result is the caller's business.
+// giving a file a backup copy while it keeps its own name, and erasing. Each
+// gives 0 or the DOS error code; the pending I/O result is the caller's
+// business.
 #pragma once
 
 #include <cstddef>

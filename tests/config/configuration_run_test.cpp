@@ -207,7 +207,7 @@ TEST(ConfigurationRun, ReadOnlyFilesAndBackups) {
                     fs::perms::others_write, fs::perm_options::remove);
 
     InstallerRun run = RunWholeInstaller(tree, kStart + kFirstAnswers, "c/MORVA");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 configuration completed 03/14/92.");
     std::set<std::string> expectedNames = FileNames(kExamples / "distribution");
     expectedNames.insert({"MORVA.SCR", "MORVA4.BAT"});

@@ -1,6 +1,7 @@
 // The drive map: start-up from the environment, current drives and
 // directories, path resolution and the drive parameter blocks.
 #include "dos/byte_file.h"
+#include "dos/directory_search.h"
 #include "dos/drives.h"
 #include "dos/machine.h"
 #include "dos_fixture.h"
@@ -183,9 +184,17 @@ TEST_F(DriveMapTest, DeviceNamesAreNeitherDirectoriesNorFiles) {
     file.Assign("C:\\" + name + "\\SUB\\FILE.TXT");
     file.Reset(true);
     EXPECT_EQ(dos::IoResult(), dos::kPathNotFound);
+    dos::SearchRec rec;
+    EXPECT_EQ(dos::FindFirst("C:\\" + name + "\\*.*", dos::kAnyFile, rec), dos::kPathNotFound);
     EXPECT_EQ(Current(3), "C:\\");
     fs::remove_all(tree.Path("c/" + name));
   }
+
+  // Started there, a program is on no DOS drive, as in any directory that
+  // DOS cannot name.
+  InDirectory in(tree.Dir("c/NUL"));
+  StartWithC();
+  EXPECT_EQ(Current(), "A:\\");
 }
 
 TEST_F(DriveMapTest, ParameterBlocksFollowTheDriveKinds) {
