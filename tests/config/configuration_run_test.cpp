@@ -2,6 +2,7 @@
 // distribution diskette in A: and a drive C: whose C:\MORVA holds an earlier
 // installation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <sstream>
@@ -203,8 +204,7 @@ TEST(ConfigurationRun, ReadOnlyFilesAndBackups) {
     InstallerTree tree;
     MakeSampleWorld(tree);
     for (const auto& [name, content] : c.before) tree.Write("c/MORVA/" + name, content);
-    fs::permissions(tree.Path("c/MORVA") / c.readOnly, fs::perms::owner_write | fs::perms::group_write |
-                    fs::perms::others_write, fs::perm_options::remove);
+    chmod(tree.Path("c/MORVA").append(c.readOnly).c_str(), 0444);
 
     InstallerRun run = RunWholeInstaller(tree, kStart + kFirstAnswers, "c/MORVA");
     EXPECT_EQ(run.exitCode, 0);
