@@ -4,6 +4,7 @@
 #include "dos/directory_search.h"
 #include "dos/drives.h"
 #include "dos/machine.h"
+#include "dos/text_file.h"
 #include "dos_fixture.h"
 #include "program/program.h"
 
@@ -164,17 +165,23 @@ TEST_F(DriveMapTest, MakeDirectoryCreatesOneLevelInUpperCase) {
 // extension: DOS never makes them as directories or files, and a host
 // directory of such a name cannot be entered, nor can anything below it.
 TEST_F(DriveMapTest, DeviceNamesAreNeitherDirectoriesNorFiles) {
+  const fs::path work = tree.Write("c/WORK/X.TXT", "x").parent_path();
   StartWithC();
   for (const std::string name : {"CON", "prn", "AUX", "NUL.TXT", "CLOCK$", "LPT3", "COM4.DAT"}) {
     SCOPED_TRACE(name);
-    dos::MakeDirectory("C:\\" + name);
+    const std::string path = "C:\\WORK\\" + name;
+    dos::MakeDirectory(path);
     EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
     dos::ByteFile file;
-    file.Assign("C:\\" + name);
+    file.Assign(path);
     file.Rewrite();
     EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
     file.Discard();
-    EXPECT_TRUE(fs::is_empty(tree.Path("c")));
+    dos::TextFile existing;
+    existing.Assign("C:\\WORK\\X.TXT");
+    existing.Rename(path);
+    EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
+    EXPECT_EQ(std::distance(fs::directory_iterator(work), {}), 1);
 
     tree.Write("c/" + name + "/SUB/FILE.TXT", "x");
     for (const std::string& dir : {"C:\\" + name, "C:\\" + name + "\\SUB"}) {
