@@ -108,16 +108,30 @@ TEST(ColorSave, AFullDiskKeepsThePreviousFile) {
   ExpectPreviousContentsKept(tree, old);
 }
 
-TEST(ColorSave, AReadOnlyFileIsNotReplaced) {
+// DOS renames a read-only file and creates the new one under the name that
+// is then free, so a read-only MORVA.CFG is saved over, and the new file has
+// no read-only mark. Its old contents stay in MORVA.CFO, which keeps the
+// mark and so cannot be erased; the next save moves it to a number.
+TEST(ColorSave, AReadOnlyFileIsSavedOverAsOnDos) {
   ColorTree tree;
   const std::string old = DosLines({"/E60", "/C0102"});
   const fs::path config = tree.Write("c/MORVA/MORVA.CFG", old);
-  fs::permissions(config, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
+  const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(config, writable, fs::perm_options::remove);
   EXPECT_EQ(RunConfigurator(tree, "<Right><F10>").exitCode, 0);
-  EXPECT_EQ(ProgramRun::Row(1), SaveErrorLine("Access Denied"));
-  ExpectPreviousContentsKept(tree, old);
-  EXPECT_EQ(fs::status(config).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(ProgramRun::Row(1), kSavedLine1);
+  std::vector<std::string> colours = kDefaultLines;
+  colours[0] = "/C0103";
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), DosLines(Joined({"/E60"}, colours)));
+  EXPECT_NE(fs::status(config).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFO"), old);
+  EXPECT_EQ(fs::status(tree.Path("c/MORVA/MORVA.CFO")).permissions() & fs::perms::owner_write,
+            fs::perms::none);
+
+  ASSERT_EQ(RunConfigurator(tree, "<F10>").exitCode, 0);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.000"), old);
+  EXPECT_EQ(FileNames(tree.Path("c/MORVA")),
+            (std::set<std::string>{"MORVA.CFG", "MORVA.EXE", "MORVA.000"}));
 }
 
 // A directory in which nothing can be created or renamed: without write
