@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "dos/disk_calls.h"
 #include "dos/dos_attributes.h"
 #include "dos/host_directory.h"
 #include "dos/host_file.h"
@@ -36,7 +37,7 @@ struct ByteFile::State {
     if (replacing) {
       detail::AbandonReplacement(replacement);
     } else if (fd >= 0) {
-      close(fd);
+      detail::HostClose(fd);
     }
     if (changed) detail::ForgetSnapshot(hostDir);
     fd = -1;
@@ -79,10 +80,10 @@ void ByteFile::Close() {
   State& s = *state_;
   if (!s.Ready()) return;
   if (!s.replacing) {
-    const int result = close(s.fd);
+    const int error = detail::HostClose(s.fd) == 0 ? 0 : detail::DosErrorOf(errno, kDiskWriteError);
     s.fd = -1;
     s.Drop();
-    if (result != 0) SetIoError(kDiskWriteError);
+    if (error) SetIoError(error);
     return;
   }
   if (s.damaged) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "dos/disk_calls.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_path.h"
 #include "dos/dos_state.h"
@@ -52,17 +53,17 @@ bool IsKeptAsBackup(const HostTarget& target) {
 // where the file system can refuse to replace, else a link and an unlink,
 // else a rename after a last look at the name.
 int MoveToFreeName(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (HostRenameNoReplace(from, to) == 0) return 0;
   if (errno == EEXIST) return kAccessDenied;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosErrorOf(errno, kAccessDenied);
-  if (link(from.c_str(), to.c_str()) == 0) {
+  if (HostLink(from, to) == 0) {
     unlink(from.c_str());
     return 0;
   }
   if (errno == EEXIST) return kAccessDenied;
   struct stat info {};
   if (lstat(to.c_str(), &info) == 0) return kAccessDenied;
-  if (rename(from.c_str(), to.c_str()) != 0) return DosErrorOf(errno, kAccessDenied);
+  if (HostRename(from, to) != 0) return DosErrorOf(errno, kAccessDenied);
   return 0;
 }
 
@@ -74,10 +75,10 @@ int CopyToFreeName(const std::string& from, const struct stat& info, const std::
   const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return DosErrorOf(errno, kAccessDenied);
   std::string tempPath = JoinHost(hostDir, ".morva-XXXXXX");
-  const int target = mkostemp(tempPath.data(), O_CLOEXEC);
+  const int target = HostCreateTemp(tempPath);
   if (target < 0) {
     const int error = DosErrorOf(errno, kAccessDenied);
-    close(source);
+    HostClose(source);
     return error;
   }
   int error = 0;
@@ -93,7 +94,7 @@ int CopyToFreeName(const std::string& from, const struct stat& info, const std::
     std::size_t written = 0;
     if ((error = WriteAll(target, buffer.data(), static_cast<std::size_t>(got), written))) break;
   }
-  close(source);
+  HostClose(source);
   char attr[128];
   const ssize_t attrLength = getxattr(from.c_str(), "user.DOSATTRIB", attr, sizeof attr);
   if (!error && attrLength > 0)
@@ -102,8 +103,8 @@ int CopyToFreeName(const std::string& from, const struct stat& info, const std::
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
   if (!error && (futimens(target, times) != 0 || fchmod(target, info.st_mode & 07777) != 0))
     error = kAccessDenied;
-  if (!error && fsync(target) != 0) error = kDiskWriteError;
-  if (close(target) != 0 && !error) error = kDiskWriteError;
+  if (!error && HostSync(target) != 0) error = DosErrorOf(errno, kDiskWriteError);
+  if (HostClose(target) != 0 && !error) error = DosErrorOf(errno, kDiskWriteError);
   if (!error) error = MoveToFreeName(tempPath, to);
   if (error) unlink(tempPath.c_str());
   return error;
@@ -129,6 +130,8 @@ int DosErrorOf(int hostError, int fallback) {
     case EDQUOT:
     case EFBIG:
       return kDiskWriteError;
+    case EIO:
+      return kHardwareFailure;
     default:
       return fallback;
   }
@@ -137,9 +140,10 @@ int DosErrorOf(int hostError, int fallback) {
 int WriteAll(int fd, const char* data, std::size_t count, std::size_t& written) {
   written = 0;
   while (written < count) {
-    const ssize_t put = write(fd, data + written, count - written);
+    const ssize_t put = HostWrite(fd, data + written, count - written);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return kDiskWriteError;
+    if (put < 0) return DosErrorOf(errno, kDiskWriteError);
+    if (put == 0) return kDiskWriteError;
     written += static_cast<std::size_t>(put);
   }
   return 0;
@@ -168,7 +172,7 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
                         (IsReadOnly(target.info) && !IsKeptAsBackup(target))))
     return kAccessDenied;
   std::string tempPath = JoinHost(target.hostDir, ".morva-XXXXXX");
-  const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
+  const int fd = HostCreateTemp(tempPath);
   if (fd < 0) return DosErrorOf(errno, kAccessDenied);
   // A new file gets the permissions any new file gets; a replaced file keeps
   // its own, so that a private file stays private, but never its read-only
@@ -185,10 +189,10 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
 int FinishReplacement(Replacement& replacement) {
   if (replacement.fd < 0) return kFileNotOpen;
   int error = 0;
-  if (fsync(replacement.fd) != 0 && errno != EINVAL) error = kDiskWriteError;
-  if (close(replacement.fd) != 0 && !error) error = kDiskWriteError;
+  if (HostSync(replacement.fd) != 0 && errno != EINVAL) error = DosErrorOf(errno, kDiskWriteError);
+  if (HostClose(replacement.fd) != 0 && !error) error = DosErrorOf(errno, kDiskWriteError);
   replacement.fd = -1;
-  if (!error && rename(replacement.tempPath.c_str(), replacement.finalPath.c_str()) != 0)
+  if (!error && HostRename(replacement.tempPath, replacement.finalPath) != 0)
     error = DosErrorOf(errno, kAccessDenied);
   if (error) unlink(replacement.tempPath.c_str());
   auto& kept = State().keptAsBackup;
@@ -200,7 +204,7 @@ int FinishReplacement(Replacement& replacement) {
 
 void AbandonReplacement(Replacement& replacement) {
   if (replacement.fd >= 0) {
-    close(replacement.fd);
+    HostClose(replacement.fd);
     unlink(replacement.tempPath.c_str());
   }
   replacement = Replacement{};

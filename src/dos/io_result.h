@@ -21,6 +21,7 @@ enum IoCode : int {
   kFileNotOpen = 103,
   kFileNotOpenForInput = 104,
   kFileNotOpenForOutput = 105,
+  kHardwareFailure = 162,  // the disk failed the operation (an I/O error)
 };
 
 // Examines the pending result: gives it and resets it to 0.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "dos/disk_calls.h"
 #include "dos/host_file.h"
 #include "dos/io_result.h"
 #include "dos/printer_device.h"
@@ -113,7 +114,7 @@ struct TextFile::State {
 
   void Drop() {
     detail::AbandonReplacement(replacement);
-    if (fd >= 0) close(fd);
+    if (fd >= 0) detail::HostClose(fd);
     fd = -1;
     mode = Mode::Closed;
     device = false;
@@ -163,7 +164,7 @@ void TextFile::Rewrite() {
     // Device nodes and files take the output as it comes; a FIFO that nobody
     // reads is a printer that is not ready.
     const std::string host = detail::PrinterHostPath(device);
-    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = detail::HostCreate(host, O_WRONLY | O_APPEND | O_NONBLOCK, 0666);
     if (fd < 0) return SetIoError(detail::DosErrorOf(errno, kAccessDenied));
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     s.fd = fd;
@@ -188,10 +189,10 @@ void TextFile::Close() {
   }
   s.WriteUnwritten();
   if (s.device) {
-    const int result = close(s.fd);
+    const int error = detail::HostClose(s.fd) == 0 ? 0 : detail::DosErrorOf(errno, kDiskWriteError);
     s.fd = -1;
     s.Drop();
-    if (result != 0) SetIoError(kDiskWriteError);
+    if (error) SetIoError(error);
     return;
   }
   if (s.damaged) {
