@@ -1,0 +1,113 @@
+// The layer's file steps when the disk fails one of their host calls: for
+// every call of each step, a full disk and an I/O error, the step either
+// fails with the error's code and leaves the files as they were, or (where
+// the call's failure cannot matter) succeeds whole; no temporary file stays.
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "dos/byte_file.h"
+#include "dos/disk_calls.h"
+#include "dos/text_file.h"
+#include "dos_fixture.h"
+
+namespace {
+
+using dos::IoResult;
+
+struct FileStep {
+  const char* name;
+  std::function<void()> run;
+  // The files of C:\ after the step has succeeded, by host name.
+  std::set<std::string> after;
+};
+
+const std::string kOld = "old line\r\n";
+const std::string kNew = "new line\r\n";
+
+class DiskFaultTest : public DosTest {
+ protected:
+  // C:\ with ACAD.PGP and its backup left by an earlier run.
+  void StartWorld() {
+    fs::remove_all(tree.Path("c"));
+    tree.Write("c/ACAD.PGP", kOld);
+    tree.Write("c/ACAD_PGP.OLD", "older\r\n");
+    StartWithC();
+  }
+
+  std::map<std::string, std::string> Files() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(tree.Path("c")))
+      files[entry.path().filename()] = ScratchTree::ReadHost(entry.path());
+    return files;
+  }
+};
+
+TEST_F(DiskFaultTest, EachCallOfEachStep) {
+  const FileStep steps[] = {
+      {"text file replaced",
+       [] {
+         dos::TextFile file;
+         file.Assign("C:\\ACAD.PGP");
+         file.Rewrite();
+         file.WriteLn("new line");
+         file.Close();
+       },
+       {"ACAD.PGP", "ACAD_PGP.OLD"}},
+      {"byte file replaced",
+       [] {
+         dos::ByteFile file;
+         file.Assign("C:\\ACAD.PGP");
+         file.Rewrite();
+         file.BlockWrite(kNew.data(), kNew.size());
+         file.Close();
+       },
+       {"ACAD.PGP", "ACAD_PGP.OLD"}},
+      {"backup numbered",
+       [] {
+         dos::TextFile file;
+         file.Assign("C:\\ACAD_PGP.OLD");
+         file.Rename("C:\\ACAD_PGP.000");
+       },
+       {"ACAD.PGP", "ACAD_PGP.000"}},
+      {"file kept as backup",
+       [] {
+         dos::TextFile file;
+         file.Assign("C:\\ACAD.PGP");
+         file.KeepAsBackup("C:\\ACAD_PGP.000");
+       },
+       {"ACAD.PGP", "ACAD_PGP.OLD", "ACAD_PGP.000"}},
+  };
+  for (const auto& [hostError, code] : {std::pair{ENOSPC, dos::kDiskWriteError}, std::pair{EIO, dos::kHardwareFailure}}) {
+    for (const FileStep& step : steps) {
+      StartWorld();
+      const auto before = Files();
+      dos::PlanHostFault(0, 0);
+      step.run();
+      const long calls = dos::HostCallsCounted();
+      dos::EndHostFaultPlan();
+      ASSERT_EQ(IoResult(), 0) << step.name;
+      const auto after = Files();
+      ASSERT_GT(calls, 0) << step.name;
+      for (long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(std::string(step.name) + ", call " + std::to_string(n) + " fails with " +
+                     strerror(hostError));
+        StartWorld();
+        dos::PlanHostFault(n, hostError);
+        step.run();
+        dos::EndHostFaultPlan();
+        const int result = IoResult();
+        if (result != 0) {
+          EXPECT_EQ(result, code);
+          EXPECT_EQ(Files(), before);
+        } else {
+          EXPECT_EQ(Files(), after);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
