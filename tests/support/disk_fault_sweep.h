@@ -5,9 +5,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -43,10 +47,36 @@ struct SweptRun {
   std::function<void(const DiskFault&)> check;
 };
 
+// A sweep makes hundreds of worlds, and every file the layer completes is
+// flushed to the disk: on a RAM disk that costs nothing. While this lives,
+// scratch trees are made on /dev/shm where it is one.
+class WorldsInMemory {
+ public:
+  WorldsInMemory() {
+    struct statfs info {};
+    if (statfs("/dev/shm", &info) != 0 || info.f_type != TMPFS_MAGIC || access("/dev/shm", W_OK) != 0) return;
+    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
+    setenv("TMPDIR", "/dev/shm", 1);
+    set_ = true;
+  }
+  ~WorldsInMemory() {
+    if (!set_) return;
+    if (saved_) setenv("TMPDIR", saved_->c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+  WorldsInMemory(const WorldsInMemory&) = delete;
+  WorldsInMemory& operator=(const WorldsInMemory&) = delete;
+
+ private:
+  bool set_ = false;
+  std::optional<std::string> saved_;
+};
+
 // Runs the program once without a fault, then once for each host call that
 // run made, with that call failing with hostError. Gives the number of
 // calls made to fail.
 inline long SweepDiskFaults(int hostError, const SweptRun& swept) {
+  WorldsInMemory inMemory;
   swept.prepare();
   dos::PlanHostFault(0, hostError);
   swept.run();
