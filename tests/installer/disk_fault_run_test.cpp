@@ -7,13 +7,11 @@
 
 #include <set>
 
-#include "dos/drives.h"
 #include "support/disk_fault_sweep.h"
 #include "support/installer_run.h"
+#include "support/sample_world.h"
 
 namespace {
-
-const fs::path kExamples = fs::path(MORVA_SOURCE_DIR) / "examples";
 
 // The step codes of the file steps.
 const std::set<int> kStepCodes = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 16, 19, 20, 21, 22, 23,
@@ -37,13 +35,6 @@ testing::AssertionResult EndedByItsStep() {
   return testing::AssertionSuccess();
 }
 
-testing::AssertionResult BackIn(int drive, const std::string& directory) {
-  std::string current;
-  dos::GetCurrentDirectory(0, current);
-  if (dos::CurrentDrive() == drive && current == directory) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the run ended in " << current;
-}
-
 // A Configuration in C:\MORVA, where an earlier Configuration has left its
 // files and the colour configurator its lines; the record is printed.
 TEST(DiskFaultRun, Configuration) {
@@ -60,14 +51,14 @@ TEST(DiskFaultRun, Configuration) {
         hostError,
         {[&] {
            tree.emplace();
-           fs::copy(kExamples / "drive-c", tree->Dir("c"), fs::copy_options::recursive);
-           fs::copy(kExamples / "distribution", tree->Dir("c/MORVA"), fs::copy_options::recursive);
+           MakeSampleWorld(*tree);
+           CopyDistribution(*tree, "c/MORVA");
            tree->Write("c/MORVA/MORVA.CFG", config);
            tree->Write("c/MORVA/MORVALSP.OLD", "(SETQ MORVAP 1.7000)\r\n");
            tree->Write("c/MORVA/MORVA.SCR", ".PLOT D\r\n");
            tree->Write("c/MORVA/MORVA4.BAT", "@ECHO OFF\r\nC:\\MORVA\\MORVA %1\r\n");
-           tree->SetEnv("MORVA_LPT1", tree->Path("printer").string());
-           before = FilesBelow(tree->Path("c"));
+           tree->SetEnv("MORVA_LPT1", "/dev/null");
+           before = FilesBelow(tree->Root());
          },
          [&] {
            const InstallerRun run = RunWholeInstaller(*tree, keys, "c/MORVA");
@@ -75,7 +66,7 @@ TEST(DiskFaultRun, Configuration) {
          },
          [&](const DiskFault& fault) {
            SCOPED_TRACE(fault.Describe());
-           const TreeFiles now = FilesBelow(tree->Path("c"));
+           const TreeFiles now = FilesBelow(tree->Root());
            if (fault.call == 0) complete = now;
            if (InstallerRun::Row(1) == " MORVA v4.03 configuration completed 03/14/92.") {
              EXPECT_EQ(now, complete);
@@ -85,9 +76,9 @@ TEST(DiskFaultRun, Configuration) {
              // MORVALSP.OLD is numbered before the questions and made again
              // only when MORVA.LSP is rewritten.
              EXPECT_TRUE(FilesCameThroughWhole(before, complete, now,
-                                               {{"MORVA/MORVA.CFO", {config}}, {"MORVA/MORVALSP.OLD", {std::nullopt}}}));
+                                               {{"c/MORVA/MORVA.CFO", {config}}, {"c/MORVA/MORVALSP.OLD", {std::nullopt}}}));
            }
-           EXPECT_TRUE(BackIn(2, "C:\\MORVA"));
+           EXPECT_TRUE(CurrentDirectoryIs("C:\\MORVA"));
          }});
     std::cout << "[ fault points ] morvain Configuration, " << strerrorname_np(hostError) << ": " << calls << "\n";
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "dos/drives.h"
 #include "program/program.h"
 #include "support/in_directory.h"
 #include "support/scratch_tree.h"
@@ -84,6 +85,15 @@ inline testing::AssertionResult CellsHaveAttr(int row, int firstColumn, int last
     }
   }
   return testing::AssertionSuccess();
+}
+
+// Whether the current drive and its directory are a DOS directory (as
+// "C:\\MORVA"), as a program left them.
+inline testing::AssertionResult CurrentDirectoryIs(const std::string& dosDir) {
+  std::string current;
+  dos::GetCurrentDirectory(0, current);
+  if (current == dosDir && dos::CurrentDrive() == dosDir[0] - 'A') return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the current directory is " << current;
 }
 
 // The names of the entries of a host directory.
