@@ -42,32 +42,43 @@ bool Matches(const std::string& pattern, const std::string& name) {
   return true;
 }
 
-bool MaskAdmits(std::uint8_t mask, std::uint8_t attr) {
-  return (attr & (kHidden | kSystem | kDirectory) & ~mask) == 0;
+// Hidden and system entries need their bit in the mask, directories theirs.
+// The attributes are read from the host only where the mask leaves a
+// question open.
+bool MaskAdmits(std::uint8_t mask, const DirectoryListing& listing,
+                const DirectoryListing::Entry& entry) {
+  if (entry.directory && !(mask & kDirectory)) return false;
+  constexpr std::uint8_t kHiddenOrSystem = kHidden | kSystem;
+  if ((mask & kHiddenOrSystem) == kHiddenOrSystem) return true;
+  return (detail::EntryAttr(listing, entry) & kHiddenOrSystem & ~mask) == 0;
+}
+
+std::size_t DotCount(const SearchRec& rec) { return rec.dotEntries ? 2 : 0; }
+
+// The entry last found, or null for a dot entry.
+const DirectoryListing::Entry* Found(const SearchRec& rec) {
+  const std::size_t dots = DotCount(rec);
+  if (!rec.listing || rec.next <= dots) return nullptr;
+  return &rec.listing->entries[rec.next - 1 - dots];
 }
 
 // Fills the record with the next entry that matches; the cursor counts the
 // two dot entries of a subdirectory before the listing's own entries.
 int NextMatch(SearchRec& rec) {
-  const std::size_t dots = rec.dotEntries ? 2 : 0;
+  const std::size_t dots = DotCount(rec);
   const auto& entries = rec.listing->entries;
   while (rec.next < dots + entries.size()) {
     const std::size_t index = rec.next++;
     if (index < dots) {
       const std::string name = index == 0 ? "." : "..";
-      if (!MaskAdmits(rec.mask, kDirectory) || !Matches(rec.namePattern, name)) continue;
+      if (!(rec.mask & kDirectory) || !Matches(rec.namePattern, name)) continue;
       rec.Name = name;
-      rec.Attr = kDirectory;
-      rec.Time = detail::PackDosTime(rec.listing->modified.tv_sec);
-      rec.Size = 0;
       return kIoOk;
     }
     const auto& entry = entries[index - dots];
-    if (!MaskAdmits(rec.mask, entry.attr) || !Matches(rec.namePattern, entry.dosName)) continue;
+    if (!Matches(rec.namePattern, entry.dosName) || !MaskAdmits(rec.mask, *rec.listing, entry))
+      continue;
     rec.Name = entry.dosName;
-    rec.Attr = entry.attr;
-    rec.Time = entry.time;
-    rec.Size = (entry.attr & kDirectory) ? 0 : entry.size;
     return kIoOk;
   }
   return kNoMoreFiles;
@@ -86,12 +97,28 @@ int FindFirst(const std::string& pattern, std::uint8_t attrMask, SearchRec& rec)
   detail::HostTarget directory;
   if (detail::ResolveHost(path, directory) || !directory.exists || !S_ISDIR(directory.info.st_mode))
     return kPathNotFound;
-  rec.listing = detail::SnapshotOf(directory.hostPath);
+  rec.listing = detail::SnapshotOf(directory.hostPath, directory.info);
   if (!rec.listing) return kPathNotFound;
   rec.namePattern = Fields(namePattern);
   rec.mask = attrMask;
   rec.dotEntries = !path.parts.empty();
   return NextMatch(rec);
+}
+
+std::uint8_t SearchRec::Attr() const {
+  const DirectoryListing::Entry* entry = Found(*this);
+  return entry ? detail::EntryAttr(*listing, *entry) : std::uint8_t{kDirectory};
+}
+
+std::uint32_t SearchRec::Time() const {
+  const DirectoryListing::Entry* entry = Found(*this);
+  if (entry) return detail::EntryTime(*listing, *entry);
+  return listing ? detail::PackDosTime(listing->modified.tv_sec) : 0;
+}
+
+std::int32_t SearchRec::Size() const {
+  const DirectoryListing::Entry* entry = Found(*this);
+  return entry ? detail::EntrySize(*listing, *entry) : 0;
 }
 
 int FindNext(SearchRec& rec) {

@@ -72,18 +72,25 @@ std::string DosForm(const DosPath& path) {
   return text;
 }
 
-int ResolveHost(const DosPath& path, HostTarget& target) {
+namespace {
+
+// Walks from a drive's root to the entry a path names. With remembered
+// spellings, the directories on the way are taken from the snapshots the
+// layer holds without asking the host, and only the last component is
+// looked at; usedMemory tells whether that happened.
+int WalkToEntry(const DosPath& path, std::string dir, bool trustMemory, HostTarget& target,
+                bool& usedMemory) {
   target = HostTarget{};
-  const DriveEntry& drive = State().drives[path.drive];
-  if (!drive.mapped) return kPathNotFound;
-  std::string dir = drive.hostRoot;
-  if (path.parts.empty()) {
-    target.hostDir = dir;
-    target.hostPath = dir;
-    target.exists = stat(dir.c_str(), &target.info) == 0;
-    return kIoOk;
-  }
+  usedMemory = false;
   for (std::size_t k = 0; k + 1 < path.parts.size(); ++k) {
+    if (trustMemory) {
+      if (const DirectoryListing::Entry* entry = RememberedEntry(dir, path.parts[k])) {
+        usedMemory = true;
+        if (!entry->directory) return kPathNotFound;
+        dir = JoinHost(dir, entry->hostName);
+        continue;
+      }
+    }
     std::string hostName;
     struct stat info {};
     if (!LookupHostName(dir, path.parts[k], hostName, info) || !S_ISDIR(info.st_mode))
@@ -99,6 +106,27 @@ int ResolveHost(const DosPath& path, HostTarget& target) {
     target.hostPath = JoinHost(dir, path.parts.back());
   }
   return kIoOk;
+}
+
+}  // namespace
+
+int ResolveHost(const DosPath& path, HostTarget& target) {
+  target = HostTarget{};
+  const DriveEntry& drive = State().drives[path.drive];
+  if (!drive.mapped) return kPathNotFound;
+  if (path.parts.empty()) {
+    target.hostDir = drive.hostRoot;
+    target.hostPath = drive.hostRoot;
+    target.exists = stat(drive.hostRoot.c_str(), &target.info) == 0;
+    return kIoOk;
+  }
+  // A remembered spelling that no longer leads anywhere (the host renamed a
+  // directory on the way) is not trusted: the path is walked again, asking
+  // the host at every step.
+  bool usedMemory = false;
+  const int error = WalkToEntry(path, drive.hostRoot, true, target, usedMemory);
+  if (!usedMemory || (!error && target.exists)) return error;
+  return WalkToEntry(path, drive.hostRoot, false, target, usedMemory);
 }
 
 int ResolveFile(const std::string& path, HostTarget& target, DosPath* parsed) {

@@ -4,7 +4,9 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <map>
+#include <climits>
+#include <list>
+#include <unordered_map>
 
 #include "dos/directory_search.h"
 #include "dos/dos_attributes.h"
@@ -13,8 +15,9 @@
 namespace dos {
 namespace {
 
-// A walk over a whole drive keeps the snapshots of the directories it is in;
-// a bound keeps the cache small however large the drive is.
+// A walk over a whole drive keeps the snapshots of the directories it is in
+// (they are used at every step, so the least recently used go first); a
+// bound keeps the cache small however large the drive is.
 constexpr std::size_t kCachedDirectories = 256;
 
 // File systems keep modification times at a granularity of up to 2 seconds
@@ -23,9 +26,15 @@ constexpr std::size_t kCachedDirectories = 256;
 // once and then read again.
 constexpr long kTimeGranularityNs = 2'000'000'000L;
 
+struct Cached {
+  std::shared_ptr<const DirectoryListing> listing;
+  std::list<std::string>::iterator recency;
+};
+
 // Never destroyed: files held in static variables may still close, and
 // forget their directory's snapshot, while the program exits.
-auto& snapshots = *new std::map<std::string, std::shared_ptr<const DirectoryListing>>;
+auto& snapshots = *new std::unordered_map<std::string, Cached>;
+auto& recentlyUsed = *new std::list<std::string>;  // most recent first
 std::size_t directoryReads = 0;
 
 long long Nanoseconds(const struct timespec& t) {
@@ -36,29 +45,47 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// The entry's type as the directory gives it; a link or an unknown type is
+// looked at (through the link). Other kinds of entries and dangling links
+// show as nothing.
+bool TakeEntryType(const std::string& hostDir, const dirent& entry, DirectoryListing::Entry& item) {
+  switch (entry.d_type) {
+    case DT_DIR:
+      item.directory = true;
+      return true;
+    case DT_REG:
+      return true;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+      struct stat info {};
+      if (stat(detail::JoinHost(hostDir, entry.d_name).c_str(), &info) != 0) return false;
+      if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return false;
+      item.directory = S_ISDIR(info.st_mode);
+      item.info = info;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 std::shared_ptr<const DirectoryListing> ReadListing(const std::string& hostDir,
                                                     const struct stat& dirInfo) {
   DIR* dir = opendir(hostDir.c_str());
   if (!dir) return nullptr;
   ++directoryReads;
   auto listing = std::make_shared<DirectoryListing>();
+  listing->hostDir = hostDir;
   listing->device = dirInfo.st_dev;
   listing->inode = dirInfo.st_ino;
   listing->modified = dirInfo.st_mtim;
   clock_gettime(CLOCK_REALTIME, &listing->readAt);
   while (const dirent* entry = readdir(dir)) {
-    const std::string hostName = entry->d_name;
-    if (!detail::IsDosName(hostName)) continue;
-    const std::string hostPath = detail::JoinHost(hostDir, hostName);
-    struct stat info {};
-    if (stat(hostPath.c_str(), &info) != 0) continue;  // a dangling link shows as nothing
-    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) continue;
+    if (!detail::IsDosName(entry->d_name)) continue;
     DirectoryListing::Entry item;
-    item.dosName = detail::UpperName(hostName);
-    item.hostName = hostName;
-    item.attr = detail::HostAttributes(hostPath, info);
-    item.time = detail::PackDosTime(info.st_mtime);
-    item.size = static_cast<std::int32_t>(std::min<off_t>(info.st_size, INT32_MAX));
+    if (!TakeEntryType(hostDir, *entry, item)) continue;
+    item.hostName = entry->d_name;
+    item.dosName = detail::UpperName(item.hostName);
     listing->entries.push_back(std::move(item));
   }
   closedir(dir);
@@ -80,6 +107,35 @@ bool Trustworthy(const DirectoryListing& listing) {
   return Nanoseconds(listing.readAt) - Nanoseconds(listing.modified) > kTimeGranularityNs;
 }
 
+void Remember(const std::string& hostDir, std::shared_ptr<const DirectoryListing> listing) {
+  if (snapshots.size() >= kCachedDirectories) {
+    snapshots.erase(recentlyUsed.back());
+    recentlyUsed.pop_back();
+  }
+  recentlyUsed.push_front(hostDir);
+  snapshots[hostDir] = Cached{std::move(listing), recentlyUsed.begin()};
+}
+
+const DirectoryListing::Entry* FindEntry(const DirectoryListing& listing, const std::string& dosName) {
+  const auto& entries = listing.entries;
+  const auto found = std::lower_bound(entries.begin(), entries.end(), dosName,
+                                      [](const auto& entry, const std::string& name) {
+                                        return entry.dosName < name;
+                                      });
+  if (found == entries.end() || found->dosName != dosName) return nullptr;
+  return &*found;
+}
+
+// The entry's stat, read once.
+const struct stat* EntryInfo(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
+  if (!entry.info) {
+    struct stat info {};
+    if (stat(detail::JoinHost(listing.hostDir, entry.hostName).c_str(), &info) != 0) return nullptr;
+    entry.info = info;
+  }
+  return &*entry.info;
+}
+
 }  // namespace
 
 std::size_t HostDirectoryReads() { return directoryReads; }
@@ -93,45 +149,94 @@ std::string JoinHost(const std::string& hostDir, const std::string& name) {
 
 std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir) {
   struct stat dirInfo {};
-  if (stat(hostDir.c_str(), &dirInfo) != 0 || !S_ISDIR(dirInfo.st_mode)) return nullptr;
+  if (stat(hostDir.c_str(), &dirInfo) != 0) return nullptr;
+  return SnapshotOf(hostDir, dirInfo);
+}
+
+std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir,
+                                                   const struct stat& dirInfo) {
+  if (!S_ISDIR(dirInfo.st_mode)) return nullptr;
   auto found = snapshots.find(hostDir);
   if (found != snapshots.end()) {
-    const DirectoryListing& cached = *found->second;
+    const DirectoryListing& cached = *found->second.listing;
     if (cached.device == dirInfo.st_dev && cached.inode == dirInfo.st_ino &&
-        SameTime(cached.modified, dirInfo.st_mtim) && Trustworthy(cached))
-      return found->second;
-    snapshots.erase(found);
+        SameTime(cached.modified, dirInfo.st_mtim) && Trustworthy(cached)) {
+      recentlyUsed.splice(recentlyUsed.begin(), recentlyUsed, found->second.recency);
+      return found->second.listing;
+    }
+    ForgetSnapshot(hostDir);
   }
   auto listing = ReadListing(hostDir, dirInfo);
-  if (!listing) return nullptr;
-  if (snapshots.size() >= kCachedDirectories) snapshots.clear();
-  snapshots[hostDir] = listing;
+  if (listing) Remember(hostDir, listing);
   return listing;
 }
 
-void ForgetSnapshot(const std::string& hostDir) { snapshots.erase(hostDir); }
+void ForgetSnapshot(const std::string& hostDir) {
+  const auto found = snapshots.find(hostDir);
+  if (found == snapshots.end()) return;
+  recentlyUsed.erase(found->second.recency);
+  snapshots.erase(found);
+}
 
-void ForgetAllSnapshots() { snapshots.clear(); }
+void ForgetAllSnapshots() {
+  snapshots.clear();
+  recentlyUsed.clear();
+}
 
 void ResetDirectoryReads() { directoryReads = 0; }
 
+const DirectoryListing::Entry* RememberedEntry(const std::string& hostDir, const std::string& dosName) {
+  const auto found = snapshots.find(hostDir);
+  if (found == snapshots.end()) return nullptr;
+  recentlyUsed.splice(recentlyUsed.begin(), recentlyUsed, found->second.recency);
+  return FindEntry(*found->second.listing, dosName);
+}
+
 bool LookupHostName(const std::string& hostDir, const std::string& dosName,
                     std::string& hostName, struct stat& info) {
+  // The spelling a snapshot remembers saves a second look at the host when
+  // the host spells the name otherwise than in upper case.
+  if (const DirectoryListing::Entry* remembered = RememberedEntry(hostDir, dosName)) {
+    if (stat(JoinHost(hostDir, remembered->hostName).c_str(), &info) == 0) {
+      hostName = remembered->hostName;
+      return true;
+    }
+  }
   if (stat(JoinHost(hostDir, dosName).c_str(), &info) == 0) {
     hostName = dosName;
     return true;
   }
   const auto listing = SnapshotOf(hostDir);
   if (!listing) return false;
-  const auto& entries = listing->entries;
-  const auto found = std::lower_bound(entries.begin(), entries.end(), dosName,
-                                      [](const auto& entry, const std::string& name) {
-                                        return entry.dosName < name;
-                                      });
-  if (found == entries.end() || found->dosName != dosName) return false;
-  if (stat(JoinHost(hostDir, found->hostName).c_str(), &info) != 0) return false;
-  hostName = found->hostName;
+  const DirectoryListing::Entry* entry = FindEntry(*listing, dosName);
+  if (!entry || stat(JoinHost(hostDir, entry->hostName).c_str(), &info) != 0) return false;
+  hostName = entry->hostName;
   return true;
+}
+
+std::uint8_t EntryAttr(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
+  if (!entry.attr) {
+    const std::string hostPath = JoinHost(listing.hostDir, entry.hostName);
+    if (entry.directory) {
+      entry.attr = HostDirectoryAttributes(hostPath);
+    } else {
+      const struct stat* info = EntryInfo(listing, entry);
+      if (!info) return kArchive;
+      entry.attr = HostAttributes(hostPath, *info);
+    }
+  }
+  return *entry.attr;
+}
+
+std::uint32_t EntryTime(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
+  const struct stat* info = EntryInfo(listing, entry);
+  return PackDosTime(info ? info->st_mtime : listing.modified.tv_sec);
+}
+
+std::int32_t EntrySize(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
+  if (entry.directory) return 0;
+  const struct stat* info = EntryInfo(listing, entry);
+  return info ? static_cast<std::int32_t>(std::min<off_t>(info->st_size, INT32_MAX)) : 0;
 }
 
 }  // namespace detail

@@ -72,7 +72,7 @@ TEST_F(DirectorySearchTest, ResultCodes) {
   EXPECT_EQ(FindFirst("C:\\NOWHERE\\*.*", kAnyFile, rec), kPathNotFound);
   EXPECT_EQ(FindFirst("Q:\\*.*", kAnyFile, rec), kPathNotFound);
   ASSERT_EQ(FindFirst("C:\\ACAD\\SUPPORT", kAnyFile, rec), 0);
-  EXPECT_EQ(rec.Attr, kDirectory);
+  EXPECT_EQ(rec.Attr(), kDirectory);
   EXPECT_EQ(FindNext(rec), kNoMoreFiles);
 }
 
@@ -123,6 +123,32 @@ TEST_F(DirectorySearchTest, HiddenAndSystemRoundTripThroughTheExtendedAttribute)
   EXPECT_EQ(attr, kArchive);
 }
 
+TEST_F(DirectorySearchTest, ADirectorysPermissionsNeverMakeItReadOnly) {
+  // An AutoCAD directory the user may not write is still a plain directory
+  // to DOS, so a drive search enters it.
+  const fs::path support = tree.Path("c/ACAD/SUPPORT");
+  chmod(support.c_str(), 0555);
+  std::uint8_t attr = 0;
+  ASSERT_EQ(GetFileAttributes("C:\\ACAD\\SUPPORT", attr), 0);
+  EXPECT_EQ(attr, kDirectory);
+  SearchRec rec;
+  ASSERT_EQ(FindFirst("C:\\ACAD\\SUP*.*", kAnyFile, rec), 0);
+  EXPECT_EQ(rec.Attr(), kDirectory);
+
+  // Its read-only mark is kept in the extended attribute alone.
+  if (!SupportsUserXattrs(support)) GTEST_SKIP() << "no user extended attributes here";
+  chmod(support.c_str(), 0755);
+  ASSERT_EQ(SetFileAttributes("C:\\ACAD\\SUPPORT", kReadOnly | kDirectory), 0);
+  ASSERT_EQ(GetFileAttributes("C:\\ACAD\\SUPPORT", attr), 0);
+  EXPECT_EQ(attr, kReadOnly | kDirectory);
+  struct stat info {};
+  ASSERT_EQ(stat(support.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  ASSERT_EQ(SetFileAttributes("C:\\ACAD\\SUPPORT", kDirectory), 0);
+  ASSERT_EQ(GetFileAttributes("C:\\ACAD\\SUPPORT", attr), 0);
+  EXPECT_EQ(attr, kDirectory);
+}
+
 TEST_F(DirectorySearchTest, OneVisitReadsTheHostDirectoryOnce) {
   MakeOld(tree.Path("c/ACAD"));
   const std::size_t before = HostDirectoryReads();
@@ -134,7 +160,7 @@ TEST_F(DirectorySearchTest, OneVisitReadsTheHostDirectoryOnce) {
   EXPECT_EQ(SetFileAttributes("C:\\ACAD\\README", kReadOnly | kArchive), 0);
   SearchRec rec;
   ASSERT_EQ(FindFirst("C:\\ACAD\\README", kAnyFile, rec), 0);
-  EXPECT_EQ(rec.Attr, kReadOnly | kArchive);
+  EXPECT_EQ(rec.Attr(), kReadOnly | kArchive);
   tree.Write("c/ACAD/MORVA.LSP", "");
   EXPECT_EQ(Names("C:\\ACAD\\MORVA.LSP", kAnyFile), std::vector<std::string>{"MORVA.LSP"});
 }
@@ -146,7 +172,7 @@ TEST_F(DirectorySearchTest, AHostLinkBackToAParentEndsWhereDosPathsEnd) {
     ++visits;
     SearchRec rec;
     for (int result = FindFirst(dir + "*.*", kAnyFile, rec); result == 0; result = FindNext(rec))
-      if (rec.Attr == kDirectory && rec.Name != "." && rec.Name != "..") walk(dir + rec.Name + "\\");
+      if (rec.Attr() == kDirectory && rec.Name != "." && rec.Name != "..") walk(dir + rec.Name + "\\");
   };
   walk("C:\\");
   // C:\ACAD\LOOP\ACAD\LOOP\... up to 64 characters of directory path.
