@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "acad/drive_search.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "config/completion.h"
@@ -230,6 +231,9 @@ void RunInstaller() {
 
   // Stage 2: the distribution files, for an Installation.
   if (!IsConfiguration()) CheckDistributionFiles();
+
+  // Stage 3: the drive search, for both kinds of run.
+  SearchAcadFiles();
 
   // Stage 4: the AutoLISP environment.
   AskAutoLispKind();
