@@ -26,6 +26,9 @@ struct DirectoryListing;  // the layer's snapshot of one host directory
 // first asked for, so that a walk asks the host only what it needs.
 struct SearchRec {
   std::string Name;  // 8.3 name in upper case
+  // Whether the entry is a directory, which the host tells with the name;
+  // the same as the directory bit of Attr.
+  bool IsDirectory() const;
   std::uint8_t Attr() const;
   std::uint32_t Time() const;  // DOS packed date and time
   std::int32_t Size() const;

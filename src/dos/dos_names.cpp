@@ -2,6 +2,7 @@
 #include "dos/dos_names.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace dos::detail {
 namespace {
@@ -26,15 +27,21 @@ std::string UpperName(const std::string& name) {
 }
 
 std::string CutToDosName(const std::string& component, bool allowWildcards) {
-  const std::size_t dot = component.find('.');
-  const std::string base = component.substr(0, dot);
-  const std::string extension = dot == std::string::npos ? "" : component.substr(dot + 1);
-  if (base.empty() || extension.find('.') != std::string::npos) return "";
-  for (const unsigned char c : component)
+  const std::string_view text = component;
+  const std::size_t dot = text.find('.');
+  const std::string_view base = text.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if (base.empty() || extension.find('.') != std::string_view::npos) return "";
+  for (const unsigned char c : text)
     if (c != '.' && !IsNameCharacter(c, allowWildcards)) return "";
-  std::string name = base.substr(0, 8);
-  if (!extension.empty()) name += "." + extension.substr(0, 3);
-  return UpperName(name);
+  std::string name(base.substr(0, 8));
+  if (!extension.empty()) {
+    name += '.';
+    name += extension.substr(0, 3);
+  }
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
 }
 
 bool IsDosName(const std::string& hostName) {

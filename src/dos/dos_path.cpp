@@ -7,6 +7,18 @@
 #include "dos/io_result.h"
 
 namespace dos::detail {
+namespace {
+
+// The length of DosForm for the first count components of a path ("C:\" for
+// none), without making the text: every path a search names is measured.
+std::size_t DirectoryFormLength(const DosPath& path, std::size_t count) {
+  if (count == 0) return 3;
+  std::size_t length = 2;
+  for (std::size_t k = 0; k < count; ++k) length += 1 + path.parts[k].size();
+  return length;
+}
+
+}  // namespace
 
 int ParseDosPath(const std::string& path, DosPath& parsed, bool wildcardsInLast) {
   parsed = DosPath{};
@@ -30,39 +42,37 @@ int ParseDosPath(const std::string& path, DosPath& parsed, bool wildcardsInLast)
   }
   if (i == path.size()) return kIoOk;  // the root, or the current directory of the drive
 
-  std::vector<std::string> components;
+  // Components are taken as they come; the text ends in a separator when
+  // the last one is empty.
   std::size_t start = i;
   for (std::size_t j = i; j <= path.size(); ++j) {
-    if (j == path.size() || isSeparator(path[j])) {
-      components.push_back(path.substr(start, j - start));
-      start = j + 1;
+    if (j < path.size() && !isSeparator(path[j])) continue;
+    const bool last = j == path.size() || (j + 1 == path.size());
+    if (j == path.size() && j == start) {
+      parsed.trailingSeparator = true;
+      break;
     }
-  }
-  if (components.back().empty()) {
-    parsed.trailingSeparator = true;
-    components.pop_back();
-  }
-  parsed.namesEntry = !components.empty();
-  for (std::size_t k = 0; k < components.size(); ++k) {
-    const std::string& component = components[k];
+    const std::string component = path.substr(start, j - start);
+    start = j + 1;
+    parsed.namesEntry = true;
     if (component == ".") continue;
     if (component == "..") {
       if (!parsed.parts.empty()) parsed.parts.pop_back();
       continue;
     }
-    const bool last = k + 1 == components.size();
-    const std::string name = CutToDosName(component, wildcardsInLast && last);
+    std::string name = CutToDosName(component, wildcardsInLast && last);
     if (name.empty()) return kPathNotFound;
-    parsed.parts.push_back(name);
+    parsed.parts.push_back(std::move(name));
   }
   // The directory that holds the last component must be one DOS can reach.
-  DosPath directory = parsed;
-  if (!directory.parts.empty()) directory.parts.pop_back();
-  if (!FitsAsDirectory(directory)) return kPathNotFound;
+  if (DirectoryFormLength(parsed, parsed.parts.empty() ? 0 : parsed.parts.size() - 1) > kMaxDirectoryForm)
+    return kPathNotFound;
   return kIoOk;
 }
 
-bool FitsAsDirectory(const DosPath& path) { return DosForm(path).size() <= kMaxDirectoryForm; }
+bool FitsAsDirectory(const DosPath& path) {
+  return DirectoryFormLength(path, path.parts.size()) <= kMaxDirectoryForm;
+}
 
 std::string DosForm(const DosPath& path) {
   std::string text(1, static_cast<char>('A' + path.drive));
@@ -127,6 +137,18 @@ int ResolveHost(const DosPath& path, HostTarget& target) {
   const int error = WalkToEntry(path, drive.hostRoot, true, target, usedMemory);
   if (!usedMemory || (!error && target.exists)) return error;
   return WalkToEntry(path, drive.hostRoot, false, target, usedMemory);
+}
+
+std::string RememberedHostPath(const DosPath& path) {
+  const DriveEntry& drive = State().drives[path.drive];
+  if (!drive.mapped) return "";
+  std::string dir = drive.hostRoot;
+  for (const std::string& part : path.parts) {
+    const DirectoryListing::Entry* entry = RememberedEntry(dir, part);
+    if (!entry || !entry->directory) return "";
+    dir = JoinHost(dir, entry->hostName);
+  }
+  return dir;
 }
 
 int ResolveFile(const std::string& path, HostTarget& target, DosPath* parsed) {

@@ -2,6 +2,8 @@
 #include "dos/host_directory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -36,6 +38,7 @@ struct Cached {
 auto& snapshots = *new std::unordered_map<std::string, Cached>;
 auto& recentlyUsed = *new std::list<std::string>;  // most recent first
 std::size_t directoryReads = 0;
+std::size_t layerChanges = 0;
 
 long long Nanoseconds(const struct timespec& t) {
   return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
@@ -69,10 +72,9 @@ bool TakeEntryType(const std::string& hostDir, const dirent& entry, DirectoryLis
   }
 }
 
-std::shared_ptr<const DirectoryListing> ReadListing(const std::string& hostDir,
+// Reads an open directory (dir, which it closes) into a new snapshot.
+std::shared_ptr<const DirectoryListing> ReadListing(DIR* dir, const std::string& hostDir,
                                                     const struct stat& dirInfo) {
-  DIR* dir = opendir(hostDir.c_str());
-  if (!dir) return nullptr;
   ++directoryReads;
   auto listing = std::make_shared<DirectoryListing>();
   listing->hostDir = hostDir;
@@ -116,6 +118,27 @@ void Remember(const std::string& hostDir, std::shared_ptr<const DirectoryListing
   snapshots[hostDir] = Cached{std::move(listing), recentlyUsed.begin()};
 }
 
+void Drop(std::unordered_map<std::string, Cached>::iterator found) {
+  recentlyUsed.erase(found->second.recency);
+  snapshots.erase(found);
+}
+
+// The cached snapshot of a directory whose stat the caller has, when the
+// directory has not changed since it was read; otherwise the snapshot is
+// dropped and null given.
+std::shared_ptr<const DirectoryListing> StillValid(const std::string& hostDir, const struct stat& dirInfo) {
+  const auto found = snapshots.find(hostDir);
+  if (found == snapshots.end()) return nullptr;
+  const DirectoryListing& cached = *found->second.listing;
+  if (cached.device == dirInfo.st_dev && cached.inode == dirInfo.st_ino &&
+      SameTime(cached.modified, dirInfo.st_mtim) && Trustworthy(cached)) {
+    recentlyUsed.splice(recentlyUsed.begin(), recentlyUsed, found->second.recency);
+    return found->second.listing;
+  }
+  Drop(found);
+  return nullptr;
+}
+
 const DirectoryListing::Entry* FindEntry(const DirectoryListing& listing, const std::string& dosName) {
   const auto& entries = listing.entries;
   const auto found = std::lower_bound(entries.begin(), entries.end(), dosName,
@@ -156,32 +179,49 @@ std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir) {
 std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir,
                                                    const struct stat& dirInfo) {
   if (!S_ISDIR(dirInfo.st_mode)) return nullptr;
-  auto found = snapshots.find(hostDir);
-  if (found != snapshots.end()) {
-    const DirectoryListing& cached = *found->second.listing;
-    if (cached.device == dirInfo.st_dev && cached.inode == dirInfo.st_ino &&
-        SameTime(cached.modified, dirInfo.st_mtim) && Trustworthy(cached)) {
-      recentlyUsed.splice(recentlyUsed.begin(), recentlyUsed, found->second.recency);
-      return found->second.listing;
-    }
-    ForgetSnapshot(hostDir);
+  if (auto cached = StillValid(hostDir, dirInfo)) return cached;
+  DIR* dir = opendir(hostDir.c_str());
+  if (!dir) return nullptr;
+  auto listing = ReadListing(dir, hostDir, dirInfo);
+  Remember(hostDir, listing);
+  return listing;
+}
+
+std::shared_ptr<const DirectoryListing> OpenSnapshot(const std::string& hostDir) {
+  const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat dirInfo {};
+  if (fstat(fd, &dirInfo) != 0) {
+    close(fd);
+    return nullptr;
   }
-  auto listing = ReadListing(hostDir, dirInfo);
-  if (listing) Remember(hostDir, listing);
+  if (auto cached = StillValid(hostDir, dirInfo)) {
+    close(fd);
+    return cached;
+  }
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return nullptr;
+  }
+  auto listing = ReadListing(dir, hostDir, dirInfo);
+  Remember(hostDir, listing);
   return listing;
 }
 
 void ForgetSnapshot(const std::string& hostDir) {
+  ++layerChanges;
   const auto found = snapshots.find(hostDir);
-  if (found == snapshots.end()) return;
-  recentlyUsed.erase(found->second.recency);
-  snapshots.erase(found);
+  if (found != snapshots.end()) Drop(found);
 }
 
 void ForgetAllSnapshots() {
+  ++layerChanges;
   snapshots.clear();
   recentlyUsed.clear();
 }
+
+std::size_t LayerChanges() { return layerChanges; }
 
 void ResetDirectoryReads() { directoryReads = 0; }
 

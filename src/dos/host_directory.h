@@ -47,9 +47,18 @@ std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir);
 std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir,
                                                    const struct stat& dirInfo);
 
+// The same for a directory whose path is not yet known to lead anywhere:
+// it is opened, and its identity and time are taken from the open
+// directory, so that a directory read for the first time costs no separate
+// look. Null when it cannot be opened.
+std::shared_ptr<const DirectoryListing> OpenSnapshot(const std::string& hostDir);
+
 // Drops the snapshot of a directory the layer has just changed.
 void ForgetSnapshot(const std::string& hostDir);
 void ForgetAllSnapshots();
+// Counts the changes the layer has made (every ForgetSnapshot and
+// ForgetAllSnapshots), for what is remembered beside the snapshots.
+std::size_t LayerChanges();
 // Starts the count of host directory reads again (HostDirectoryReads).
 void ResetDirectoryReads();
 

@@ -7,7 +7,9 @@
 #include <sys/time.h>
 #include <sys/xattr.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "dos_fixture.h"
 
@@ -156,12 +158,15 @@ TEST_F(DirectorySearchTest, OneVisitReadsTheHostDirectoryOnce) {
     Names(std::string("C:\\ACAD\\") + name, kAnyFile);
   EXPECT_EQ(HostDirectoryReads() - before, 1u);
 
-  // A change the layer makes there, or one made on the host, is seen.
+  // A change the layer makes there is seen at once; one made on the host
+  // is seen by the searches that follow the visit (a visit's searches come
+  // within milliseconds and share one look at the host).
   EXPECT_EQ(SetFileAttributes("C:\\ACAD\\README", kReadOnly | kArchive), 0);
   SearchRec rec;
   ASSERT_EQ(FindFirst("C:\\ACAD\\README", kAnyFile, rec), 0);
   EXPECT_EQ(rec.Attr(), kReadOnly | kArchive);
   tree.Write("c/ACAD/MORVA.LSP", "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(Names("C:\\ACAD\\MORVA.LSP", kAnyFile), std::vector<std::string>{"MORVA.LSP"});
 }
 
