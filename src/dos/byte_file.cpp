@@ -1,18 +1,37 @@
 // Untyped files of one-byte records.
 #include "dos/byte_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include "dos/dos_attributes.h"
+#include "dos/dos_path.h"
 #include "dos/host_directory.h"
 #include "dos/host_file.h"
 #include "dos/io_result.h"
 
 namespace dos {
+
+namespace {
+
+// A new file written from its start straight on gets its bytes in host
+// writes of this size rather than block by block: blocks of an odd size
+// straddle the host's pages and cost a copy half as long again.
+constexpr std::size_t kGatherBytes = 1 << 20;
+
+std::size_t blocksRead = 0;
+std::size_t blocksWritten = 0;
+
+}  // namespace
+
+std::size_t BlocksRead() { return blocksRead; }
+std::size_t BlocksWritten() { return blocksWritten; }
 
 struct ByteFile::State {
   std::string path;
@@ -23,6 +42,15 @@ struct ByteFile::State {
   std::string hostDir;   // the directory of an open existing file
   detail::Replacement replacement;
 
+  // Gathering the writes of a new file. The disk space for gathered bytes
+  // is reserved before a write is accepted, so a full disk still fails the
+  // very write that does not fit; where space cannot be reserved, every
+  // write goes to the host as it comes.
+  bool gathering = false;
+  std::vector<char> gathered;
+  off_t written = 0;      // the bytes given to the host so far
+  off_t reservedEnd = 0;  // the host file has its space up to here
+
   bool Ready() {
     if (IoPending()) return false;
     if (fd < 0) {
@@ -30,6 +58,35 @@ struct ByteFile::State {
       return false;
     }
     return true;
+  }
+
+  // Makes room on the disk for count more bytes after those gathered.
+  bool Reserve(std::size_t count) {
+    const off_t end = written + static_cast<off_t>(gathered.size() + count);
+    if (end <= reservedEnd) return true;
+    const off_t newEnd = std::max(end, reservedEnd + static_cast<off_t>(kGatherBytes));
+    if (fallocate(fd, 0, reservedEnd, newEnd - reservedEnd) != 0) return false;
+    reservedEnd = newEnd;
+    return true;
+  }
+
+  int WriteGathered() {
+    std::size_t done = 0;
+    const int error = detail::WriteAll(fd, gathered.data(), gathered.size(), done);
+    written += static_cast<off_t>(done);
+    gathered.clear();
+    return error;
+  }
+
+  // Gives the host every gathered byte and the file its true size, and ends
+  // the gathering: before the file is dated, positioned, measured or closed.
+  int Settle() {
+    if (!gathering) return 0;
+    gathering = false;
+    int error = WriteGathered();
+    if (!error && reservedEnd > written && ftruncate(fd, written) != 0) error = kDiskWriteError;
+    if (error) damaged = true;
+    return error;
   }
 
   void Drop() {
@@ -43,6 +100,9 @@ struct ByteFile::State {
     replacing = false;
     damaged = false;
     changed = false;
+    gathering = false;
+    gathered.clear();
+    gathered.shrink_to_fit();
   }
 };
 
@@ -73,11 +133,15 @@ void ByteFile::Rewrite() {
   if (const int error = detail::BeginReplacement(s.path, s.replacement)) return SetIoError(error);
   s.fd = s.replacement.fd;
   s.replacing = true;
+  s.gathering = true;
+  s.written = 0;
+  s.reservedEnd = 0;
 }
 
 void ByteFile::Close() {
   State& s = *state_;
   if (!s.Ready()) return;
+  s.Settle();
   if (!s.replacing) {
     const int result = close(s.fd);
     s.fd = -1;
@@ -100,6 +164,11 @@ void ByteFile::Discard() { state_->Drop(); }
 std::size_t ByteFile::BlockRead(void* buffer, std::size_t count) {
   State& s = *state_;
   if (!s.Ready()) return 0;
+  ++blocksRead;
+  if (const int error = s.Settle()) {
+    SetIoError(error);
+    return 0;
+  }
   std::size_t total = 0;
   auto* bytes = static_cast<char*>(buffer);
   while (total < count) {
@@ -118,10 +187,28 @@ std::size_t ByteFile::BlockRead(void* buffer, std::size_t count) {
 std::size_t ByteFile::BlockWrite(const void* buffer, std::size_t count) {
   State& s = *state_;
   if (!s.Ready()) return 0;
-  std::size_t written = 0;
+  ++blocksWritten;
   s.changed = true;
+  const char* bytes = static_cast<const char*>(buffer);
+  if (s.gathering && s.Reserve(count)) {
+    s.gathered.insert(s.gathered.end(), bytes, bytes + count);
+    if (s.gathered.size() < kGatherBytes) return count;
+    if (const int error = s.WriteGathered()) {
+      s.damaged = true;
+      SetIoError(error);
+      return 0;
+    }
+    return count;
+  }
+  // Without reserved space the bytes go to the host as they come, so that
+  // the write that fills the disk is the one that fails.
+  if (const int error = s.Settle()) {
+    SetIoError(error);
+    return 0;
+  }
+  std::size_t written = 0;
   // A full disk takes fewer bytes than were given; that is a write error too.
-  if (const int error = detail::WriteAll(s.fd, static_cast<const char*>(buffer), count, written)) {
+  if (const int error = detail::WriteAll(s.fd, bytes, count, written)) {
     if (s.replacing) s.damaged = true;
     SetIoError(error);
   }
@@ -131,12 +218,20 @@ std::size_t ByteFile::BlockWrite(const void* buffer, std::size_t count) {
 void ByteFile::Seek(std::int32_t position) {
   State& s = *state_;
   if (!s.Ready()) return;
+  if (const int error = s.Settle()) {
+    SetIoError(error);
+    return;
+  }
   if (position < 0 || lseek(s.fd, position, SEEK_SET) < 0) SetIoError(kDiskReadError);
 }
 
 std::int32_t ByteFile::FilePos() {
   State& s = *state_;
   if (!s.Ready()) return 0;
+  if (const int error = s.Settle()) {
+    SetIoError(error);
+    return 0;
+  }
   const off_t position = lseek(s.fd, 0, SEEK_CUR);
   return static_cast<std::int32_t>(position < 0 ? 0 : position > INT32_MAX ? INT32_MAX : position);
 }
@@ -144,6 +239,10 @@ std::int32_t ByteFile::FilePos() {
 std::int32_t ByteFile::FileSize() {
   State& s = *state_;
   if (!s.Ready()) return 0;
+  if (const int error = s.Settle()) {
+    SetIoError(error);
+    return 0;
+  }
   struct stat info {};
   if (fstat(s.fd, &info) != 0) {
     SetIoError(kDiskReadError);
@@ -169,10 +268,21 @@ int ByteFile::GetFTime(std::uint32_t& dosTime) {
 int ByteFile::SetFTime(std::uint32_t dosTime) {
   State& s = *state_;
   if (s.fd < 0) return kInvalidHandle;
+  // The date follows the last byte: a later host write would change it.
+  if (s.Settle()) return kAccessDenied;
   const struct timespec times[2] = {{0, UTIME_OMIT}, {detail::UnpackDosTime(dosTime), 0}};
   if (futimens(s.fd, times) != 0) return kAccessDenied;
   s.changed = true;
   return 0;
+}
+
+bool ByteFile::IsSameFileAs(const std::string& dosPath) const {
+  const State& s = *state_;
+  struct stat open {};
+  if (s.fd < 0 || s.replacing || fstat(s.fd, &open) != 0) return false;
+  detail::HostTarget target;
+  if (detail::ResolveFile(dosPath, target) || !target.exists) return false;
+  return target.info.st_dev == open.st_dev && target.info.st_ino == open.st_ino;
 }
 
 void ByteFile::Erase() {
