@@ -55,9 +55,10 @@ void RecordHits(const std::string& here, const char* name, AcadDirList& list, st
 }
 
 // Only a directory whose attribute is the directory bit alone is entered: a
-// hidden, system, read-only or archived one is passed over.
+// hidden, system, read-only or archived one is passed over. The attributes
+// of plain files are never needed, so they are never asked for.
 bool IsSearchedDirectory(const dos::SearchRec& rec) {
-  return rec.Attr() == dos::kDirectory && rec.Name != "." && rec.Name != "..";
+  return rec.IsDirectory() && rec.Attr() == dos::kDirectory && rec.Name != "." && rec.Name != "..";
 }
 
 // A key typed during the walk: Ctrl-C ends the installer, any other key is
