@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -140,6 +141,89 @@ TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
   ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return tree.Exists("modes-after"); }));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
+}
+
+// The installer alone in the terminal, started in a host folder of the
+// tree, with the drives given.
+std::string InstallerShell(const ScratchTree& tree, const std::string& startDir,
+                           const std::string& drives) {
+  const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
+  return "cd " + Quoted(tree.Path(startDir).string()) +
+         " && env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR"
+         " -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD MORVA_BIOS=FB,00,01/10/86"
+         " MORVA_TODAY=1992-03-14 MORVA_DRIVES=" + Quoted(drives) + " " + Quoted(program) +
+         "; sleep 60";
+}
+
+TEST(Terminal, TheSearchShowsEachDirectoryItEntersWhileItWalks) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  // A drive large enough for the walk to take a while: the row that names
+  // the directory being entered must change on the terminal during it. The
+  // tree lives in memory where it can: disks take long to delete 20,000
+  // directories.
+  ScratchTree tree(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+  tree.Dir("a");
+  for (int top = 0; top < 40; ++top) {
+    for (int sub = 0; sub < 500; ++sub) {
+      tree.Dir("c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
+    }
+  }
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(InstallerShell(tree, "a", "A=" + tree.Path("a").string() +
+                                                      ",floppy1440;C=" + tree.Path("c").string())));
+  ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
+  tmux.SendLine("c");
+  std::set<std::string> shown;
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < end) {
+    const std::vector<std::string> rows = tmux.Rows();
+    if (rows.size() > 3 && rows[3].rfind(" C:\\DIR", 0) == 0) shown.insert(rows[3]);
+    if (rows.size() > 7 && rows[7].find("Enter 1 or 2:") != std::string::npos) break;
+  }
+  EXPECT_GE(shown.size(), 2u) << tmux.Screen();
+  tmux.SendKey("C-c");
+  EXPECT_TRUE(tmux.WaitForText("MORVA installation aborted.")) << tmux.Screen();
+}
+
+TEST(Terminal, TheDictionaryDisketteTakesTheDistributionsPlace) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  // The distribution diskette in A: has no MORVA.DIC. When the installer
+  // asks for the dictionary's diskette, the user changes diskettes and
+  // accepts the offered A:\; the dictionary and its two programs come from
+  // the new diskette.
+  ScratchTree tree;
+  const std::vector<std::string> distribution = {
+      "MORVA.EXE",  "MORVA.OVR",  "MORVAIN.EXE", "MORVACFG.EXE", "MORVA.LSP",  "MORVA40X.LSP",
+      "ZNPC40.LSP", "ZNPE40.LSP", "ZNPJ40.LSP",  "ZNPM40.LSP",   "ZNPP40.LSP", "ZNPR40.LSP"};
+  for (const std::string& name : distribution) tree.Write("a/" + name, name + "\r\n");
+  tree.Dir("c");
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(InstallerShell(tree, "a", "A=" + tree.Path("a").string() +
+                                                      ",floppy1440;C=" + tree.Path("c").string())));
+  ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("Enter 1 or 2:")) << tmux.Screen();
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("MORVA Directory:")) << tmux.Screen();
+  tmux.SendLine("C:\\MORVA");
+  ASSERT_TRUE(tmux.WaitForText("Retry, Quit or Create it?")) << tmux.Screen();
+  tmux.SendLine("c");
+  ASSERT_TRUE(tmux.WaitForText("Insert the diskette containing the MORVA dictionary file")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForText("MORVA.DIC Directory: A:\\")) << tmux.Screen();
+
+  for (const std::string& name : distribution) fs::remove(tree.Path("a/" + name));
+  for (const char* name : {"MORVA.DIC", "VERBIST.EXE", "MORVADOC.EXE"})
+    tree.Write(std::string("a/") + name, std::string("dictionary diskette's ") + name);
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText(" MORVADOC.EXE")) << tmux.Screen();
+  const std::vector<std::string> rows = tmux.Rows();
+  ASSERT_GE(rows.size(), 22u);
+  EXPECT_EQ(rows[20].substr(66), " MORVA.DIC");
+  EXPECT_EQ(rows[21].substr(66), " MORVADOC.EXE");
+  for (const char* name : {"MORVA.DIC", "VERBIST.EXE", "MORVADOC.EXE"})
+    EXPECT_EQ(tree.Read(std::string("c/MORVA/") + name), std::string("dictionary diskette's ") + name);
+  tmux.SendKey("C-c");
+  EXPECT_TRUE(tmux.WaitForText("MORVA installation aborted.")) << tmux.Screen();
 }
 
 }  // namespace
