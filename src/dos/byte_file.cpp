@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "dos/dos_attributes.h"
@@ -21,9 +22,11 @@ namespace dos {
 namespace {
 
 // A new file written from its start straight on gets its bytes in host
-// writes of this size rather than block by block: blocks of an odd size
-// straddle the host's pages and cost a copy half as long again.
+// writes of this size rather than block by block, and a file opened for
+// reading only is read ahead in host reads of this size: blocks of an odd
+// size straddle the host's pages and cost a copy half as long again.
 constexpr std::size_t kGatherBytes = 1 << 20;
+constexpr off_t kFirstReservation = 64 << 10;
 
 std::size_t blocksRead = 0;
 std::size_t blocksWritten = 0;
@@ -51,6 +54,38 @@ struct ByteFile::State {
   off_t written = 0;      // the bytes given to the host so far
   off_t reservedEnd = 0;  // the host file has its space up to here
 
+  // Reading ahead in a file opened for reading only: the bytes read from
+  // the host that the program has not taken yet, and where the program is.
+  bool readingAhead = false;
+  std::vector<char> ahead;
+  std::size_t aheadTaken = 0;
+  off_t position = 0;
+
+  // Fills the caller's block from what was read ahead, reading the next
+  // stretch of the file when that is used up. Gives the bytes taken; a
+  // host read that fails records a read error.
+  std::size_t TakeAhead(char* bytes, std::size_t count) {
+    std::size_t total = 0;
+    while (total < count) {
+      if (aheadTaken == ahead.size()) {
+        ahead.resize(kGatherBytes);
+        ssize_t got;
+        do got = read(fd, ahead.data(), ahead.size());
+        while (got < 0 && errno == EINTR);
+        ahead.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        aheadTaken = 0;
+        if (got < 0) SetIoError(kDiskReadError);
+        if (got <= 0) break;  // a short read at the end is no error
+      }
+      const std::size_t now = std::min(count - total, ahead.size() - aheadTaken);
+      std::memcpy(bytes + total, ahead.data() + aheadTaken, now);
+      aheadTaken += now;
+      total += now;
+    }
+    position += static_cast<off_t>(total);
+    return total;
+  }
+
   bool Ready() {
     if (IoPending()) return false;
     if (fd < 0) {
@@ -61,10 +96,13 @@ struct ByteFile::State {
   }
 
   // Makes room on the disk for count more bytes after those gathered.
+  // The space is reserved in steps that double up to the gathering size,
+  // so that a small file reserves little that must be given back.
   bool Reserve(std::size_t count) {
     const off_t end = written + static_cast<off_t>(gathered.size() + count);
     if (end <= reservedEnd) return true;
-    const off_t newEnd = std::max(end, reservedEnd + static_cast<off_t>(kGatherBytes));
+    const off_t step = std::clamp<off_t>(reservedEnd, kFirstReservation, kGatherBytes);
+    const off_t newEnd = std::max(end, reservedEnd + step);
     if (fallocate(fd, 0, reservedEnd, newEnd - reservedEnd) != 0) return false;
     reservedEnd = newEnd;
     return true;
@@ -73,6 +111,9 @@ struct ByteFile::State {
   int WriteGathered() {
     std::size_t done = 0;
     const int error = detail::WriteAll(fd, gathered.data(), gathered.size(), done);
+    // The disk starts on these bytes while the next are gathered, so that
+    // the flush when the file is closed finds little left to wait for.
+    if (done > 0) sync_file_range(fd, written, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
     written += static_cast<off_t>(done);
     gathered.clear();
     return error;
@@ -103,6 +144,11 @@ struct ByteFile::State {
     gathering = false;
     gathered.clear();
     gathered.shrink_to_fit();
+    readingAhead = false;
+    ahead.clear();
+    ahead.shrink_to_fit();
+    aheadTaken = 0;
+    position = 0;
   }
 };
 
@@ -125,6 +171,7 @@ void ByteFile::Reset(bool readOnly) {
   if (const int error = detail::OpenExisting(state_->path, !readOnly, fd, &state_->hostDir))
     return SetIoError(error);
   state_->fd = fd;
+  state_->readingAhead = readOnly;
 }
 
 void ByteFile::Rewrite() {
@@ -169,6 +216,7 @@ std::size_t ByteFile::BlockRead(void* buffer, std::size_t count) {
     SetIoError(error);
     return 0;
   }
+  if (s.readingAhead) return s.TakeAhead(static_cast<char*>(buffer), count);
   std::size_t total = 0;
   auto* bytes = static_cast<char*>(buffer);
   while (total < count) {
@@ -222,7 +270,10 @@ void ByteFile::Seek(std::int32_t position) {
     SetIoError(error);
     return;
   }
-  if (position < 0 || lseek(s.fd, position, SEEK_SET) < 0) SetIoError(kDiskReadError);
+  if (position < 0 || lseek(s.fd, position, SEEK_SET) < 0) return SetIoError(kDiskReadError);
+  s.ahead.clear();
+  s.aheadTaken = 0;
+  s.position = position;
 }
 
 std::int32_t ByteFile::FilePos() {
@@ -232,7 +283,7 @@ std::int32_t ByteFile::FilePos() {
     SetIoError(error);
     return 0;
   }
-  const off_t position = lseek(s.fd, 0, SEEK_CUR);
+  const off_t position = s.readingAhead ? s.position : lseek(s.fd, 0, SEEK_CUR);
   return static_cast<std::int32_t>(position < 0 ? 0 : position > INT32_MAX ? INT32_MAX : position);
 }
 
@@ -252,7 +303,10 @@ std::int32_t ByteFile::FileSize() {
 }
 
 bool ByteFile::Eof() {
-  if (!state_->Ready()) return true;
+  State& s = *state_;
+  if (!s.Ready()) return true;
+  // Bytes read ahead and not yet taken are bytes before the end.
+  if (s.readingAhead && s.aheadTaken < s.ahead.size()) return false;
   return FilePos() >= FileSize();
 }
 
