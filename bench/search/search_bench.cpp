@@ -4,7 +4,9 @@
 // each over several rounds, their ratio, and (where strace is installed)
 // the host calls per directory that each makes.
 //
-//   search_bench [directories]
+//   search_bench [directories]   (MORVA_BENCH_DIR: where, default the temporary
+//                                 directory; a memory file system such as
+//                                 /dev/shm deletes the tree much faster)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,20 +89,24 @@ std::vector<std::string> FindCommand(const fs::path& drive) {
 }
 
 // The search as the installer runs it, headless; the screen it would print
-// at the end goes nowhere.
-void SearchDriveC(const fs::path& drive) {
+// at the end goes nowhere. Gives the host directory reads it made.
+std::size_t SearchDriveC(const fs::path& drive) {
   setenv("MORVA_DRIVES", ("C=" + drive.string() + ",fixed").c_str(), 1);
   std::fflush(stdout);
   const int savedOut = dup(STDOUT_FILENO);
   const int null = open("/dev/null", O_WRONLY);
   dup2(null, STDOUT_FILENO);
-  RunProgram("morvain", "morvain", [] {
+  std::size_t reads = 0;
+  RunProgram("morvain", "morvain", [&] {
     StartInstaller();
+    const std::size_t before = dos::HostDirectoryReads();
     SearchAcadFiles();
+    reads = dos::HostDirectoryReads() - before;
   });
   dup2(savedOut, STDOUT_FILENO);
   close(savedOut);
   close(null);
+  return reads;
 }
 
 // The system calls a command makes, as strace counts them; -1 without strace.
@@ -135,7 +141,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const int wanted = argc > 1 ? std::atoi(argv[1]) : 100000;
-  const fs::path scratch = fs::temp_directory_path() / ("morva-search-bench-" + std::to_string(getpid()));
+  const char* place = std::getenv("MORVA_BENCH_DIR");
+  const fs::path scratch = (place ? fs::path(place) : fs::temp_directory_path()) /
+                           ("morva-search-bench-" + std::to_string(getpid()));
   const fs::path c = scratch / "c";
   std::printf("Making %d directories with three files each in %s ...\n", wanted, c.c_str());
   const int directories = MakeTree(c, wanted);
@@ -149,11 +157,7 @@ int main(int argc, char** argv) {
   bool found = false;
   for (int round = 0; round < kRounds; ++round) {
     bestFind = std::min(bestFind, Seconds([&] { RunCommand(FindCommand(c)); }));
-    bestSearch = std::min(bestSearch, Seconds([&] {
-                            const std::size_t before = dos::HostDirectoryReads();
-                            SearchDriveC(c);
-                            reads = dos::HostDirectoryReads() - before;
-                          }));
+    bestSearch = std::min(bestSearch, Seconds([&] { reads = SearchDriveC(c); }));
     found = AcadDirs.AcadLspDirs == AcadDirList{"C:\\ACAD"};
   }
   if (!found) std::printf("The search did not find C:\\ACAD\\ACAD.LSP!\n");

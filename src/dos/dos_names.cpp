@@ -1,20 +1,26 @@
 // DOS file names: valid characters, the 8.3 cut and upper-casing.
 #include "dos/dos_names.h"
 
-#include <cstring>
+#include <array>
 #include <string_view>
 
 namespace dos::detail {
 namespace {
 
 // Characters that DOS refuses in a name; control characters and the blank
-// are refused as well.
-constexpr const char* kForbidden = "\"*+,/:;<=>?[\\]|";
+// are refused as well. Every name of every directory a search reads is
+// checked, so the answer is looked up.
+constexpr std::string_view kForbidden = "\"*+,/:;<=>?[\\]|";
+
+constexpr std::array<bool, 256> kNameCharacters = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0x21; c < 256; ++c) table[c] = c != 0x7F && kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
+  return table;
+}();
 
 bool IsNameCharacter(unsigned char c, bool allowWildcards) {
-  if (c <= 0x20 || c == 0x7F) return false;
   if (allowWildcards && (c == '?' || c == '*')) return true;
-  return std::strchr(kForbidden, c) == nullptr;
+  return kNameCharacters[c];
 }
 
 }  // namespace
@@ -44,10 +50,15 @@ std::string CutToDosName(const std::string& component, bool allowWildcards) {
   return name;
 }
 
-bool IsDosName(const std::string& hostName) {
+bool IsDosName(const std::string& hostName, std::string& dosName) {
   if (hostName.empty() || hostName.size() > 12) return false;
-  const std::string cut = CutToDosName(hostName);
-  return !cut.empty() && cut == UpperName(hostName);
+  dosName = CutToDosName(hostName);
+  if (dosName.size() != hostName.size()) return false;
+  for (std::size_t i = 0; i < hostName.size(); ++i) {
+    const char c = hostName[i];
+    if (dosName[i] != (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c)) return false;
+  }
+  return true;
 }
 
 }  // namespace dos::detail

@@ -17,7 +17,8 @@ std::string UpperName(const std::string& name);
 std::string CutToDosName(const std::string& component, bool allowWildcards = false);
 
 // Whether a host name is shown in DOS listings: it is already a valid 8.3
-// name once upper-cased (no cut needed). "." and ".." are not names.
-bool IsDosName(const std::string& hostName);
+// name once upper-cased (no cut needed). "." and ".." are not names. Gives
+// the name as DOS shows it.
+bool IsDosName(const std::string& hostName, std::string& dosName);
 
 }  // namespace dos::detail

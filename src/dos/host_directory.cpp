@@ -83,11 +83,9 @@ std::shared_ptr<const DirectoryListing> ReadListing(DIR* dir, const std::string&
   listing->modified = dirInfo.st_mtim;
   clock_gettime(CLOCK_REALTIME, &listing->readAt);
   while (const dirent* entry = readdir(dir)) {
-    if (!detail::IsDosName(entry->d_name)) continue;
     DirectoryListing::Entry item;
-    if (!TakeEntryType(hostDir, *entry, item)) continue;
     item.hostName = entry->d_name;
-    item.dosName = detail::UpperName(item.hostName);
+    if (!detail::IsDosName(item.hostName, item.dosName) || !TakeEntryType(hostDir, *entry, item)) continue;
     listing->entries.push_back(std::move(item));
   }
   closedir(dir);

@@ -45,8 +45,9 @@ std::string DosPathOfHost(const std::string& hostDir) {
     }
     const std::size_t end = rest.find('/', start);
     const std::string component = rest.substr(start, end == std::string::npos ? end : end - start);
-    if (!IsDosName(component)) return "";
-    path.parts.push_back(UpperName(component));
+    std::string dosName;
+    if (!IsDosName(component, dosName)) return "";
+    path.parts.push_back(dosName);
     start = end == std::string::npos ? rest.size() : end;
   }
   // Where the host holds two spellings of one name, the DOS path may lead to
