@@ -4,7 +4,6 @@
 #include "installer/copy_stage.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -17,6 +16,7 @@
 #include "dos/dos_start.h"
 #include "support/file_size_limit.h"
 #include "support/installer_run.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -199,12 +199,8 @@ TEST(CopyStage, AFullDiskStopsWithResult4AndLeavesNoPartialFile) {
   WriteDistribution(tree, "a");
   tree.Write("a/MORVA.OVR", overlay);
   const fs::path small = tree.Dir("c/MORVA");
-  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here";
-  struct Unmount {
-    fs::path path;
-    ~Unmount() { umount(path.c_str()); }
-  } unmount{small};
+  const SmallDisk disk(small, "64k");
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
   EXPECT_EQ(RunCopyStage(tree).exitCode, 0);
   EXPECT_EQ(InstallerRun::Row(1), ErrorScreen(4, "A:\\MORVA.OVR")[0]);
   EXPECT_EQ(FileNames(small), std::set<std::string>{"MORVA.EXE"});

@@ -3,26 +3,15 @@
 // the DOS layer sees the files, and by the final screen.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
 #include "dos/directory_search.h"
 #include "dos/dos_start.h"
+#include "support/command_output.h"
 #include "support/installer_run.h"
 
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-  }
-  return text;
-}
 
 struct DosEntry {
   std::uint32_t time = 0;
@@ -45,7 +34,7 @@ TEST(SampleInstallation, CopiesTheDistributionIntoANewDirectory) {
       " MORVA_KEYS_FILE=" MORVA_SOURCE_DIR "/examples/install-into-c-morva.keys"
       " MORVAIN=" MORVA_BINARY_DIR "/src/installer/morvain MORVA_SAMPLE_DIR=" + world.string() +
       " " MORVA_SOURCE_DIR "/examples/run-sample 2>&1";
-  const std::string output = Output(command);
+  const std::string output = CommandOutput(command);
   EXPECT_NE(output.find(" MORVA v4.03 installation completed 03/14/92.\n MORVA Directory: C:\\MORVA\n"
                         " AutoLISP use : R10+Ext/386     Printer      : LPT1\n"),
             std::string::npos)

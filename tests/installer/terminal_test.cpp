@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/command_output.h"
 #include "support/scratch_tree.h"
 
 namespace {
@@ -22,17 +22,6 @@ std::string Quoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-  }
-  return text;
 }
 
 // A tmux server of its own, so the test never touches the user's sessions;
@@ -51,18 +40,23 @@ class TmuxSession {
     SendKey("Enter");
   }
   void SendKey(const std::string& key) { std::system(Tmux("send-keys -t main " + key).c_str()); }
+  // Appends every byte the program sends to the terminal from now on to a
+  // file.
+  void RecordOutput(const std::string& path) {
+    std::system(Tmux("pipe-pane -t main -o " + Quoted("cat >> " + Quoted(path))).c_str());
+  }
 
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
-    std::istringstream in(Output(Tmux("capture-pane -p -t main")));
+    std::istringstream in(CommandOutput(Tmux("capture-pane -p -t main")));
     for (std::string line; std::getline(in, line);) rows.push_back(line);
     return rows;
   }
-  std::string Screen() const { return Output(Tmux("capture-pane -p -t main")); }
+  std::string Screen() const { return CommandOutput(Tmux("capture-pane -p -t main")); }
   // One row with its colours as escape sequences.
   std::string ColouredRow(int row) const {
     const std::string n = std::to_string(row - 1);
-    return Output(Tmux("capture-pane -p -e -t main -S " + n + " -E " + n));
+    return CommandOutput(Tmux("capture-pane -p -e -t main -S " + n + " -E " + n));
   }
 
   // Polls until the screen satisfies the test or the time is up.
@@ -172,15 +166,24 @@ TEST(Terminal, TheSearchShowsEachDirectoryItEntersWhileItWalks) {
   ASSERT_TRUE(tmux.Start(InstallerShell(tree, "a", "A=" + tree.Path("a").string() +
                                                       ",floppy1440;C=" + tree.Path("c").string())));
   ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
+  const fs::path sent = tree.Path("sent");
+  tmux.RecordOutput(sent.string());
   tmux.SendLine("c");
-  std::set<std::string> shown;
-  const auto end = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < end) {
-    const std::vector<std::string> rows = tmux.Rows();
-    if (rows.size() > 3 && rows[3].rfind(" C:\\DIR", 0) == 0) shown.insert(rows[3]);
-    if (rows.size() > 7 && rows[7].find("Enter 1 or 2:") != std::string::npos) break;
-  }
-  EXPECT_GE(shown.size(), 2u) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForText("Enter 1 or 2:")) << tmux.Screen();
+  std::this_thread::sleep_for(200ms);
+
+  // Between the first drawing of the search and the next question, the
+  // terminal is sent row 4 again and again: every update of the screen
+  // begins a row's changes by putting the terminal's cursor there.
+  const std::string bytes = ScratchTree::ReadHost(sent);
+  const std::size_t start = bytes.find("Searching hard drives");
+  const std::size_t end = bytes.find("Please pick the system type");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  int rowFourUpdates = 0;
+  for (std::size_t at = bytes.find("\x1b[4;", start); at < end; at = bytes.find("\x1b[4;", at + 1))
+    ++rowFourUpdates;
+  EXPECT_GE(rowFourUpdates, 3);
   tmux.SendKey("C-c");
   EXPECT_TRUE(tmux.WaitForText("MORVA installation aborted.")) << tmux.Screen();
 }
