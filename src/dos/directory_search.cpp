@@ -4,15 +4,13 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <string_view>
-#include <vector>
 
 #include "dos/dos_attributes.h"
-#include "dos/dos_names.h"
 #include "dos/dos_path.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
+#include "dos/searched_path.h"
 
 namespace dos {
 namespace {
@@ -103,79 +101,12 @@ int NextMatch(SearchRec& rec) {
   return kNoMoreFiles;
 }
 
-// The searches of one directory come one after the other: a drive search
-// makes four in each directory it visits, within microseconds. A search of
-// the directory searched last, made within this time of that search's look
-// at the host and with no change by the layer in between, takes the same
-// snapshot without asking the host again; its result is the one it would
-// have given that much earlier. Any later search looks at the host.
-constexpr auto kSameVisit = std::chrono::milliseconds(10);
-
-struct SearchedDirectory {
-  std::string text;  // the directory as the pattern spelled it: "C:\\ACAD\\"
-  bool subdirectory = false;
-  std::shared_ptr<const DirectoryListing> listing;
-  std::size_t layerChanges = 0;
-  std::chrono::steady_clock::time_point lookedAt;
-};
-
-SearchedDirectory& LastSearched() {
-  static SearchedDirectory last;
-  return last;
-}
-
-// A pattern that names its drive and starts from the root ("C:\\ACAD\\*.*")
-// tells by its text alone which directory it searches: the text up to its
-// last separator. Empty for any other pattern.
-std::string AbsoluteDirectoryText(const std::string& pattern) {
-  if (pattern.size() < 4 || pattern[1] != ':' || (pattern[2] != '\\' && pattern[2] != '/')) return "";
-  return pattern.substr(0, pattern.find_last_of("\\/") + 1);
-}
-
-// The snapshot of the directory a search names, with the name pattern and
-// whether the directory is a subdirectory (it then has dot entries); null
-// when DOS cannot reach or read it.
-std::shared_ptr<const DirectoryListing> SearchedListing(const std::string& pattern, std::string& name,
-                                                        bool& subdirectory) {
-  SearchedDirectory& last = LastSearched();
-  const auto now = std::chrono::steady_clock::now();
-  const std::string directoryText = AbsoluteDirectoryText(pattern);
-  if (!directoryText.empty() && directoryText == last.text &&
-      last.layerChanges == detail::LayerChanges() && now - last.lookedAt < kSameVisit) {
-    const std::string component = pattern.substr(directoryText.size());
-    name = component == "." || component == ".." ? "" : detail::CutToDosName(component, true);
-    if (!name.empty()) {
-      subdirectory = last.subdirectory;
-      return last.listing;
-    }
-  }
-  detail::DosPath path;
-  if (detail::ParseDosPath(pattern, path, true) || !path.namesEntry || path.parts.empty() ||
-      path.trailingSeparator)
-    return nullptr;
-  name = path.parts.back();
-  path.parts.pop_back();
-  subdirectory = !path.parts.empty();
-  // The way the layer remembers is tried first; it costs no look at the
-  // host beyond opening the directory.
-  const std::string remembered = detail::RememberedHostPath(path);
-  auto listing = remembered.empty() ? nullptr : detail::OpenSnapshot(remembered);
-  if (!listing) {
-    detail::HostTarget directory;
-    if (detail::ResolveHost(path, directory) || !directory.exists || !S_ISDIR(directory.info.st_mode))
-      return nullptr;
-    listing = detail::SnapshotOf(directory.hostPath, directory.info);
-  }
-  if (listing) last = {directoryText, subdirectory, listing, detail::LayerChanges(), now};
-  return listing;
-}
-
 }  // namespace
 
 int FindFirst(const std::string& pattern, std::uint8_t attrMask, SearchRec& rec) {
   rec = SearchRec{};
   std::string namePattern;
-  rec.listing = SearchedListing(pattern, namePattern, rec.dotEntries);
+  rec.listing = detail::SearchedListing(pattern, namePattern, rec.dotEntries);
   if (!rec.listing) return kPathNotFound;
   rec.namePattern = Fields(namePattern);
   rec.mask = attrMask;

@@ -21,10 +21,12 @@ constexpr std::uint8_t kDirectoryStoredBits = kStoredBits | kReadOnly;
 
 // The value DOS emulators store is the text "0x" and hex digits; some write a
 // NUL and binary data after it. Only the leading number counts; anything
-// unreadable counts as no value at all.
-bool ReadStoredAttributes(const std::string& hostPath, std::uint8_t& stored) {
+// unreadable counts as no value at all. The value is read from a path, or
+// from an open file when fd is not negative.
+bool ReadStoredAttributes(const std::string& hostPath, std::uint8_t& stored, int fd = -1) {
   char value[128];
-  const ssize_t length = getxattr(hostPath.c_str(), kAttributeName, value, sizeof value - 1);
+  const ssize_t length = fd >= 0 ? fgetxattr(fd, kAttributeName, value, sizeof value - 1)
+                                 : getxattr(hostPath.c_str(), kAttributeName, value, sizeof value - 1);
   if (length <= 0) return false;
   value[length] = '\0';
   const char* text = value;
@@ -52,9 +54,9 @@ std::uint8_t HostAttributes(const std::string& hostPath, const struct stat& info
   return attr;
 }
 
-std::uint8_t HostDirectoryAttributes(const std::string& hostPath) {
+std::uint8_t HostDirectoryAttributes(const std::string& hostPath, int fd) {
   std::uint8_t stored = 0;
-  if (!ReadStoredAttributes(hostPath, stored)) return kDirectory;
+  if (!ReadStoredAttributes(hostPath, stored, fd)) return kDirectory;
   return kDirectory | (stored & kDirectoryStoredBits);
 }
 

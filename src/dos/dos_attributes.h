@@ -15,8 +15,9 @@ namespace dos::detail {
 // The attribute byte of a host entry whose stat the caller has read.
 std::uint8_t HostAttributes(const std::string& hostPath, const struct stat& info);
 // The attribute byte of a host directory: all of it but the directory bit
-// comes from the extended attribute, so no stat is needed.
-std::uint8_t HostDirectoryAttributes(const std::string& hostPath);
+// comes from the extended attribute, so no stat is needed. Read through the
+// directory opened as fd when that is not negative.
+std::uint8_t HostDirectoryAttributes(const std::string& hostPath, int fd = -1);
 
 // Read-only as DOS sees it for a file: the owner may not write. A
 // directory's permissions never make it read-only.

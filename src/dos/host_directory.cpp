@@ -40,6 +40,36 @@ auto& recentlyUsed = *new std::list<std::string>;  // most recent first
 std::size_t directoryReads = 0;
 std::size_t layerChanges = 0;
 
+// The subdirectory whose attributes were read last, kept open: a walk asks
+// for a subdirectory's attributes and enters it at once, and then reads it
+// through the same opening instead of finding it on the host again.
+struct OpenedDirectory {
+  std::string hostPath;
+  int fd = -1;
+  std::size_t layerChanges = 0;
+};
+OpenedDirectory opened;
+
+void CloseOpened() {
+  if (opened.fd >= 0) close(opened.fd);
+  opened = OpenedDirectory{};
+}
+
+int OpenDirectory(const std::string& hostDir) {
+  return open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The directory kept open when it is this one and the layer has changed
+// nothing since; otherwise the directory opened anew.
+int TakeOpened(const std::string& hostDir) {
+  if (opened.fd >= 0 && opened.hostPath == hostDir && opened.layerChanges == layerChanges) {
+    const int fd = opened.fd;
+    opened.fd = -1;
+    return fd;
+  }
+  return OpenDirectory(hostDir);
+}
+
 long long Nanoseconds(const struct timespec& t) {
   return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
@@ -51,8 +81,9 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 // The entry's type as the directory gives it; a link or an unknown type is
 // looked at (through the link). Other kinds of entries and dangling links
 // show as nothing.
-bool TakeEntryType(const std::string& hostDir, const dirent& entry, DirectoryListing::Entry& item) {
-  switch (entry.d_type) {
+bool TakeEntryType(const std::string& hostDir, const char* name, unsigned char type,
+                   DirectoryListing::Entry& item) {
+  switch (type) {
     case DT_DIR:
       item.directory = true;
       return true;
@@ -61,10 +92,10 @@ bool TakeEntryType(const std::string& hostDir, const dirent& entry, DirectoryLis
     case DT_LNK:
     case DT_UNKNOWN: {
       struct stat info {};
-      if (stat(detail::JoinHost(hostDir, entry.d_name).c_str(), &info) != 0) return false;
+      if (stat(detail::JoinHost(hostDir, name).c_str(), &info) != 0) return false;
       if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return false;
       item.directory = S_ISDIR(info.st_mode);
-      item.info = info;
+      item.info = std::make_unique<struct stat>(info);
       return true;
     }
     default:
@@ -72,8 +103,9 @@ bool TakeEntryType(const std::string& hostDir, const dirent& entry, DirectoryLis
   }
 }
 
-// Reads an open directory (dir, which it closes) into a new snapshot.
-std::shared_ptr<const DirectoryListing> ReadListing(DIR* dir, const std::string& hostDir,
+// Reads an open directory (fd, which it closes) into a new snapshot, taking
+// the host's entries straight as the kernel gives them.
+std::shared_ptr<const DirectoryListing> ReadListing(int fd, const std::string& hostDir,
                                                     const struct stat& dirInfo) {
   ++directoryReads;
   auto listing = std::make_shared<DirectoryListing>();
@@ -82,13 +114,23 @@ std::shared_ptr<const DirectoryListing> ReadListing(DIR* dir, const std::string&
   listing->inode = dirInfo.st_ino;
   listing->modified = dirInfo.st_mtim;
   clock_gettime(CLOCK_REALTIME, &listing->readAt);
-  while (const dirent* entry = readdir(dir)) {
-    DirectoryListing::Entry item;
-    item.hostName = entry->d_name;
-    if (!detail::IsDosName(item.hostName, item.dosName) || !TakeEntryType(hostDir, *entry, item)) continue;
-    listing->entries.push_back(std::move(item));
+  listing->entries.reserve(16);
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got <= 0) break;  // the end, or a directory that can no longer be read
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      DirectoryListing::Entry item;
+      item.hostName = entry->d_name;
+      if (!detail::IsDosName(item.hostName, item.dosName) ||
+          !TakeEntryType(hostDir, entry->d_name, entry->d_type, item))
+        continue;
+      listing->entries.push_back(std::move(item));
+    }
   }
-  closedir(dir);
+  close(fd);
   // DOS shows one entry per name. Where the host holds several spellings of
   // one name, the upper-case spelling wins, else the first in byte order.
   std::sort(listing->entries.begin(), listing->entries.end(), [](const auto& a, const auto& b) {
@@ -137,24 +179,14 @@ std::shared_ptr<const DirectoryListing> StillValid(const std::string& hostDir, c
   return nullptr;
 }
 
-const DirectoryListing::Entry* FindEntry(const DirectoryListing& listing, const std::string& dosName) {
-  const auto& entries = listing.entries;
-  const auto found = std::lower_bound(entries.begin(), entries.end(), dosName,
-                                      [](const auto& entry, const std::string& name) {
-                                        return entry.dosName < name;
-                                      });
-  if (found == entries.end() || found->dosName != dosName) return nullptr;
-  return &*found;
-}
-
 // The entry's stat, read once.
 const struct stat* EntryInfo(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
   if (!entry.info) {
     struct stat info {};
     if (stat(detail::JoinHost(listing.hostDir, entry.hostName).c_str(), &info) != 0) return nullptr;
-    entry.info = info;
+    entry.info = std::make_unique<struct stat>(info);
   }
-  return &*entry.info;
+  return entry.info.get();
 }
 
 }  // namespace
@@ -178,15 +210,15 @@ std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir,
                                                    const struct stat& dirInfo) {
   if (!S_ISDIR(dirInfo.st_mode)) return nullptr;
   if (auto cached = StillValid(hostDir, dirInfo)) return cached;
-  DIR* dir = opendir(hostDir.c_str());
-  if (!dir) return nullptr;
-  auto listing = ReadListing(dir, hostDir, dirInfo);
+  const int fd = OpenDirectory(hostDir);
+  if (fd < 0) return nullptr;
+  auto listing = ReadListing(fd, hostDir, dirInfo);
   Remember(hostDir, listing);
   return listing;
 }
 
 std::shared_ptr<const DirectoryListing> OpenSnapshot(const std::string& hostDir) {
-  const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = TakeOpened(hostDir);
   if (fd < 0) return nullptr;
   struct stat dirInfo {};
   if (fstat(fd, &dirInfo) != 0) {
@@ -197,12 +229,7 @@ std::shared_ptr<const DirectoryListing> OpenSnapshot(const std::string& hostDir)
     close(fd);
     return cached;
   }
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    close(fd);
-    return nullptr;
-  }
-  auto listing = ReadListing(dir, hostDir, dirInfo);
+  auto listing = ReadListing(fd, hostDir, dirInfo);
   Remember(hostDir, listing);
   return listing;
 }
@@ -215,6 +242,7 @@ void ForgetSnapshot(const std::string& hostDir) {
 
 void ForgetAllSnapshots() {
   ++layerChanges;
+  CloseOpened();
   snapshots.clear();
   recentlyUsed.clear();
 }
@@ -223,11 +251,21 @@ std::size_t LayerChanges() { return layerChanges; }
 
 void ResetDirectoryReads() { directoryReads = 0; }
 
+const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing, const std::string& dosName) {
+  const auto& entries = listing.entries;
+  const auto found = std::lower_bound(entries.begin(), entries.end(), dosName,
+                                      [](const auto& entry, const std::string& name) {
+                                        return entry.dosName < name;
+                                      });
+  if (found == entries.end() || found->dosName != dosName) return nullptr;
+  return &*found;
+}
+
 const DirectoryListing::Entry* RememberedEntry(const std::string& hostDir, const std::string& dosName) {
   const auto found = snapshots.find(hostDir);
   if (found == snapshots.end()) return nullptr;
   recentlyUsed.splice(recentlyUsed.begin(), recentlyUsed, found->second.recency);
-  return FindEntry(*found->second.listing, dosName);
+  return ListingEntry(*found->second.listing, dosName);
 }
 
 bool LookupHostName(const std::string& hostDir, const std::string& dosName,
@@ -246,7 +284,7 @@ bool LookupHostName(const std::string& hostDir, const std::string& dosName,
   }
   const auto listing = SnapshotOf(hostDir);
   if (!listing) return false;
-  const DirectoryListing::Entry* entry = FindEntry(*listing, dosName);
+  const DirectoryListing::Entry* entry = ListingEntry(*listing, dosName);
   if (!entry || stat(JoinHost(hostDir, entry->hostName).c_str(), &info) != 0) return false;
   hostName = entry->hostName;
   return true;
@@ -256,7 +294,10 @@ std::uint8_t EntryAttr(const DirectoryListing& listing, const DirectoryListing::
   if (!entry.attr) {
     const std::string hostPath = JoinHost(listing.hostDir, entry.hostName);
     if (entry.directory) {
-      entry.attr = HostDirectoryAttributes(hostPath);
+      CloseOpened();
+      const int fd = OpenDirectory(hostPath);
+      entry.attr = HostDirectoryAttributes(hostPath, fd);
+      if (fd >= 0) opened = {hostPath, fd, layerChanges};
     } else {
       const struct stat* info = EntryInfo(listing, entry);
       if (!info) return kArchive;

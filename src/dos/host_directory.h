@@ -25,9 +25,10 @@ struct DirectoryListing {
     std::string hostName;    // as the host spells it
     bool directory = false;  // from the entry's type
     // Read from the host when first asked for (EntryAttr, EntryTime,
-    // EntrySize).
+    // EntrySize); the stat is held apart, so that the entries a walk sorts
+    // and never asks about stay small.
     mutable std::optional<std::uint8_t> attr;
-    mutable std::optional<struct stat> info;
+    mutable std::unique_ptr<struct stat> info;
   };
   std::string hostDir;
   std::vector<Entry> entries;  // sorted by DOS name, one entry per DOS name
@@ -68,6 +69,9 @@ void ResetDirectoryReads();
 // through it is checked by looking at where the path leads.
 const DirectoryListing::Entry* RememberedEntry(const std::string& hostDir,
                                                const std::string& dosName);
+
+// The entry of a DOS name (upper case, 8.3) in a snapshot, or null.
+const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing, const std::string& dosName);
 
 // Finds the host entry that a DOS name (upper case, 8.3) stands for in a host
 // directory: the name spelled in upper case when the host has it, else the

@@ -170,6 +170,21 @@ TEST_F(DirectorySearchTest, OneVisitReadsTheHostDirectoryOnce) {
   EXPECT_EQ(Names("C:\\ACAD\\MORVA.LSP", kAnyFile), std::vector<std::string>{"MORVA.LSP"});
 }
 
+TEST_F(DirectorySearchTest, AWalkFindsADirectoryTheHostRenamedOnTheWay) {
+  // The walk has read C:\ACAD and knows its subdirectory as "SUPPORT"; the
+  // host renames it meanwhile. The search names what the host holds now.
+  tree.Write("c/ACAD/SUPPORT/ACAD.LSP", "");
+  EXPECT_EQ(Names("C:\\ACAD\\*.*", kAnyFile).back(), "SUPPORT");
+  fs::rename(tree.Path("c/ACAD/SUPPORT"), tree.Path("c/ACAD/Support"));
+  EXPECT_EQ(Names("C:\\ACAD\\SUPPORT\\ACAD.LSP", kAnyFile), std::vector<std::string>{"ACAD.LSP"});
+  // Gone, it is missed by the next visit (the searches of one visit share
+  // one look at the host).
+  fs::rename(tree.Path("c/ACAD/Support"), tree.Path("c/ACAD/ELSEWHER"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  SearchRec rec;
+  EXPECT_EQ(FindFirst("C:\\ACAD\\SUPPORT\\*.*", kAnyFile, rec), kPathNotFound);
+}
+
 TEST_F(DirectorySearchTest, AHostLinkBackToAParentEndsWhereDosPathsEnd) {
   fs::create_directory_symlink("..", tree.Path("c/ACAD/LOOP"));
   int visits = 0;
