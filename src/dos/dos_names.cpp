@@ -14,7 +14,8 @@ constexpr std::string_view kForbidden = "\"*+,/:;<=>?[\\]|";
 
 constexpr std::array<bool, 256> kNameCharacters = [] {
   std::array<bool, 256> table{};
-  for (int c = 0x21; c < 256; ++c) table[c] = c != 0x7F && kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
+  for (int c = 0x21; c < 256; ++c)
+    table[c] = c != 0x7F && kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
   return table;
 }();
 
@@ -41,24 +42,14 @@ std::string CutToDosName(const std::string& component, bool allowWildcards) {
   for (const unsigned char c : text)
     if (c != '.' && !IsNameCharacter(c, allowWildcards)) return "";
   std::string name(base.substr(0, 8));
-  if (!extension.empty()) {
-    name += '.';
-    name += extension.substr(0, 3);
-  }
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
+  if (!extension.empty()) name.append(".").append(extension.substr(0, 3));
+  return UpperName(name);
 }
 
 bool IsDosName(const std::string& hostName, std::string& dosName) {
   if (hostName.empty() || hostName.size() > 12) return false;
   dosName = CutToDosName(hostName);
-  if (dosName.size() != hostName.size()) return false;
-  for (std::size_t i = 0; i < hostName.size(); ++i) {
-    const char c = hostName[i];
-    if (dosName[i] != (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c)) return false;
-  }
-  return true;
+  return !dosName.empty() && dosName == UpperName(hostName);
 }
 
 }  // namespace dos::detail

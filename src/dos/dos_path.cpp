@@ -7,18 +7,6 @@
 #include "dos/io_result.h"
 
 namespace dos::detail {
-namespace {
-
-// The length of DosForm for the first count components of a path ("C:\" for
-// none), without making the text: every path a search names is measured.
-std::size_t DirectoryFormLength(const DosPath& path, std::size_t count) {
-  if (count == 0) return 3;
-  std::size_t length = 2;
-  for (std::size_t k = 0; k < count; ++k) length += 1 + path.parts[k].size();
-  return length;
-}
-
-}  // namespace
 
 int ParseDosPath(const std::string& path, DosPath& parsed, bool wildcardsInLast) {
   parsed = DosPath{};
@@ -42,37 +30,39 @@ int ParseDosPath(const std::string& path, DosPath& parsed, bool wildcardsInLast)
   }
   if (i == path.size()) return kIoOk;  // the root, or the current directory of the drive
 
-  // Components are taken as they come; the text ends in a separator when
-  // the last one is empty.
+  std::vector<std::string> components;
   std::size_t start = i;
   for (std::size_t j = i; j <= path.size(); ++j) {
-    if (j < path.size() && !isSeparator(path[j])) continue;
-    const bool last = j == path.size() || (j + 1 == path.size());
-    if (j == path.size() && j == start) {
-      parsed.trailingSeparator = true;
-      break;
+    if (j == path.size() || isSeparator(path[j])) {
+      components.push_back(path.substr(start, j - start));
+      start = j + 1;
     }
-    const std::string component = path.substr(start, j - start);
-    start = j + 1;
-    parsed.namesEntry = true;
+  }
+  if (components.back().empty()) {
+    parsed.trailingSeparator = true;
+    components.pop_back();
+  }
+  parsed.namesEntry = !components.empty();
+  for (std::size_t k = 0; k < components.size(); ++k) {
+    const std::string& component = components[k];
     if (component == ".") continue;
     if (component == "..") {
       if (!parsed.parts.empty()) parsed.parts.pop_back();
       continue;
     }
-    std::string name = CutToDosName(component, wildcardsInLast && last);
+    const bool last = k + 1 == components.size();
+    const std::string name = CutToDosName(component, wildcardsInLast && last);
     if (name.empty()) return kPathNotFound;
-    parsed.parts.push_back(std::move(name));
+    parsed.parts.push_back(name);
   }
   // The directory that holds the last component must be one DOS can reach.
-  if (DirectoryFormLength(parsed, parsed.parts.empty() ? 0 : parsed.parts.size() - 1) > kMaxDirectoryForm)
-    return kPathNotFound;
+  DosPath directory = parsed;
+  if (!directory.parts.empty()) directory.parts.pop_back();
+  if (!FitsAsDirectory(directory)) return kPathNotFound;
   return kIoOk;
 }
 
-bool FitsAsDirectory(const DosPath& path) {
-  return DirectoryFormLength(path, path.parts.size()) <= kMaxDirectoryForm;
-}
+bool FitsAsDirectory(const DosPath& path) { return DosForm(path).size() <= kMaxDirectoryForm; }
 
 std::string DosForm(const DosPath& path) {
   std::string text(1, static_cast<char>('A' + path.drive));
@@ -82,25 +72,18 @@ std::string DosForm(const DosPath& path) {
   return text;
 }
 
-namespace {
-
-// Walks from a drive's root to the entry a path names. With remembered
-// spellings, the directories on the way are taken from the snapshots the
-// layer holds without asking the host, and only the last component is
-// looked at; usedMemory tells whether that happened.
-int WalkToEntry(const DosPath& path, std::string dir, bool trustMemory, HostTarget& target,
-                bool& usedMemory) {
+int ResolveHost(const DosPath& path, HostTarget& target) {
   target = HostTarget{};
-  usedMemory = false;
+  const DriveEntry& drive = State().drives[path.drive];
+  if (!drive.mapped) return kPathNotFound;
+  std::string dir = drive.hostRoot;
+  if (path.parts.empty()) {
+    target.hostDir = dir;
+    target.hostPath = dir;
+    target.exists = stat(dir.c_str(), &target.info) == 0;
+    return kIoOk;
+  }
   for (std::size_t k = 0; k + 1 < path.parts.size(); ++k) {
-    if (trustMemory) {
-      if (const DirectoryListing::Entry* entry = RememberedEntry(dir, path.parts[k])) {
-        usedMemory = true;
-        if (!entry->directory) return kPathNotFound;
-        dir = JoinHost(dir, entry->hostName);
-        continue;
-      }
-    }
     std::string hostName;
     struct stat info {};
     if (!LookupHostName(dir, path.parts[k], hostName, info) || !S_ISDIR(info.st_mode))
@@ -116,39 +99,6 @@ int WalkToEntry(const DosPath& path, std::string dir, bool trustMemory, HostTarg
     target.hostPath = JoinHost(dir, path.parts.back());
   }
   return kIoOk;
-}
-
-}  // namespace
-
-int ResolveHost(const DosPath& path, HostTarget& target) {
-  target = HostTarget{};
-  const DriveEntry& drive = State().drives[path.drive];
-  if (!drive.mapped) return kPathNotFound;
-  if (path.parts.empty()) {
-    target.hostDir = drive.hostRoot;
-    target.hostPath = drive.hostRoot;
-    target.exists = stat(drive.hostRoot.c_str(), &target.info) == 0;
-    return kIoOk;
-  }
-  // A remembered spelling that no longer leads anywhere (the host renamed a
-  // directory on the way) is not trusted: the path is walked again, asking
-  // the host at every step.
-  bool usedMemory = false;
-  const int error = WalkToEntry(path, drive.hostRoot, true, target, usedMemory);
-  if (!usedMemory || (!error && target.exists)) return error;
-  return WalkToEntry(path, drive.hostRoot, false, target, usedMemory);
-}
-
-std::string RememberedHostPath(const DosPath& path) {
-  const DriveEntry& drive = State().drives[path.drive];
-  if (!drive.mapped) return "";
-  std::string dir = drive.hostRoot;
-  for (const std::string& part : path.parts) {
-    const DirectoryListing::Entry* entry = RememberedEntry(dir, part);
-    if (!entry || !entry->directory) return "";
-    dir = JoinHost(dir, entry->hostName);
-  }
-  return dir;
 }
 
 int ResolveFile(const std::string& path, HostTarget& target, DosPath* parsed) {

@@ -47,12 +47,6 @@ struct HostTarget {
 };
 int ResolveHost(const DosPath& path, HostTarget& target);
 
-// The host directory a path names, from the spellings the layer's
-// snapshots remember alone, without asking the host; empty when one of them
-// is not remembered as a directory. Whoever uses it finds out on opening
-// whether it still leads somewhere.
-std::string RememberedHostPath(const DosPath& path);
-
 // Parses and resolves a path that names a file: a trailing backslash or the
 // root itself is refused with 3.
 int ResolveFile(const std::string& path, HostTarget& target, DosPath* parsed = nullptr);

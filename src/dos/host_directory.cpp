@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <list>
 #include <unordered_map>
 
 #include "dos/directory_search.h"
@@ -17,9 +16,8 @@
 namespace dos {
 namespace {
 
-// A walk over a whole drive keeps the snapshots of the directories it is in
-// (they are used at every step, so the least recently used go first); a
-// bound keeps the cache small however large the drive is.
+// A walk over a whole drive keeps the snapshots of the directories it is in;
+// a bound keeps the cache small however large the drive is.
 constexpr std::size_t kCachedDirectories = 256;
 
 // File systems keep modification times at a granularity of up to 2 seconds
@@ -28,15 +26,9 @@ constexpr std::size_t kCachedDirectories = 256;
 // once and then read again.
 constexpr long kTimeGranularityNs = 2'000'000'000L;
 
-struct Cached {
-  std::shared_ptr<const DirectoryListing> listing;
-  std::list<std::string>::iterator recency;
-};
-
 // Never destroyed: files held in static variables may still close, and
 // forget their directory's snapshot, while the program exits.
-auto& snapshots = *new std::unordered_map<std::string, Cached>;
-auto& recentlyUsed = *new std::list<std::string>;  // most recent first
+auto& snapshots = *new std::unordered_map<std::string, std::shared_ptr<const DirectoryListing>>;
 std::size_t directoryReads = 0;
 std::size_t layerChanges = 0;
 
@@ -150,17 +142,8 @@ bool Trustworthy(const DirectoryListing& listing) {
 }
 
 void Remember(const std::string& hostDir, std::shared_ptr<const DirectoryListing> listing) {
-  if (snapshots.size() >= kCachedDirectories) {
-    snapshots.erase(recentlyUsed.back());
-    recentlyUsed.pop_back();
-  }
-  recentlyUsed.push_front(hostDir);
-  snapshots[hostDir] = Cached{std::move(listing), recentlyUsed.begin()};
-}
-
-void Drop(std::unordered_map<std::string, Cached>::iterator found) {
-  recentlyUsed.erase(found->second.recency);
-  snapshots.erase(found);
+  if (snapshots.size() >= kCachedDirectories) snapshots.clear();
+  snapshots[hostDir] = std::move(listing);
 }
 
 // The cached snapshot of a directory whose stat the caller has, when the
@@ -169,13 +152,11 @@ void Drop(std::unordered_map<std::string, Cached>::iterator found) {
 std::shared_ptr<const DirectoryListing> StillValid(const std::string& hostDir, const struct stat& dirInfo) {
   const auto found = snapshots.find(hostDir);
   if (found == snapshots.end()) return nullptr;
-  const DirectoryListing& cached = *found->second.listing;
+  const DirectoryListing& cached = *found->second;
   if (cached.device == dirInfo.st_dev && cached.inode == dirInfo.st_ino &&
-      SameTime(cached.modified, dirInfo.st_mtim) && Trustworthy(cached)) {
-    recentlyUsed.splice(recentlyUsed.begin(), recentlyUsed, found->second.recency);
-    return found->second.listing;
-  }
-  Drop(found);
+      SameTime(cached.modified, dirInfo.st_mtim) && Trustworthy(cached))
+    return found->second;
+  snapshots.erase(found);
   return nullptr;
 }
 
@@ -236,15 +217,13 @@ std::shared_ptr<const DirectoryListing> OpenSnapshot(const std::string& hostDir)
 
 void ForgetSnapshot(const std::string& hostDir) {
   ++layerChanges;
-  const auto found = snapshots.find(hostDir);
-  if (found != snapshots.end()) Drop(found);
+  snapshots.erase(hostDir);
 }
 
 void ForgetAllSnapshots() {
   ++layerChanges;
   CloseOpened();
   snapshots.clear();
-  recentlyUsed.clear();
 }
 
 std::size_t LayerChanges() { return layerChanges; }
@@ -261,23 +240,8 @@ const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing, con
   return &*found;
 }
 
-const DirectoryListing::Entry* RememberedEntry(const std::string& hostDir, const std::string& dosName) {
-  const auto found = snapshots.find(hostDir);
-  if (found == snapshots.end()) return nullptr;
-  recentlyUsed.splice(recentlyUsed.begin(), recentlyUsed, found->second.recency);
-  return ListingEntry(*found->second.listing, dosName);
-}
-
 bool LookupHostName(const std::string& hostDir, const std::string& dosName,
                     std::string& hostName, struct stat& info) {
-  // The spelling a snapshot remembers saves a second look at the host when
-  // the host spells the name otherwise than in upper case.
-  if (const DirectoryListing::Entry* remembered = RememberedEntry(hostDir, dosName)) {
-    if (stat(JoinHost(hostDir, remembered->hostName).c_str(), &info) == 0) {
-      hostName = remembered->hostName;
-      return true;
-    }
-  }
   if (stat(JoinHost(hostDir, dosName).c_str(), &info) == 0) {
     hostName = dosName;
     return true;

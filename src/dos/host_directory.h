@@ -63,13 +63,6 @@ std::size_t LayerChanges();
 // Starts the count of host directory reads again (HostDirectoryReads).
 void ResetDirectoryReads();
 
-// The entry that a DOS name (upper case, 8.3) has in the snapshot of a host
-// directory that the layer holds, without asking the host whether it is
-// still so; null when there is no such snapshot or entry. Resolving a path
-// through it is checked by looking at where the path leads.
-const DirectoryListing::Entry* RememberedEntry(const std::string& hostDir,
-                                               const std::string& dosName);
-
 // The entry of a DOS name (upper case, 8.3) in a snapshot, or null.
 const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing, const std::string& dosName);
 

@@ -90,8 +90,8 @@ std::shared_ptr<const DirectoryListing> AlongThePath(const std::string& text, Cl
   return listing;
 }
 
-// The full way: the path parsed, and the directory found by the spellings
-// the layer remembers, or else by asking the host at every step.
+// The full way: the path parsed, and the directory found by asking the
+// host at every step.
 std::shared_ptr<const DirectoryListing> ByItsPath(const std::string& pattern, std::string& name,
                                                   std::size_t& dosLength) {
   DosPath path;
@@ -101,9 +101,6 @@ std::shared_ptr<const DirectoryListing> ByItsPath(const std::string& pattern, st
   path.parts.pop_back();
   dosLength = 2;
   for (const std::string& part : path.parts) dosLength += 1 + part.size();
-  const std::string remembered = RememberedHostPath(path);
-  auto listing = remembered.empty() ? nullptr : OpenSnapshot(remembered);
-  if (listing) return listing;
   HostTarget directory;
   if (ResolveHost(path, directory) || !directory.exists || !S_ISDIR(directory.info.st_mode)) return nullptr;
   return SnapshotOf(directory.hostPath, directory.info);
