@@ -87,7 +87,8 @@ void SearchDirectory(char letter, const std::string& dir) {
        result = dos::FindNext(rec)) {
     if (!IsSearchedDirectory(rec)) continue;
     CheckForBreak();
-    crt::WriteCharsAt(kProgressRow, kProgressColumn, PadRight(here + rec.Name + "\\", kProgressWidth));
+    crt::WriteCharsAt(kProgressRow, kProgressColumn,
+                      PadRight(here + rec.Name + "\\", kProgressWidth));
     SearchDirectory(letter, dir + rec.Name + "\\");
   }
 }

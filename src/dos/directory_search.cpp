@@ -55,7 +55,8 @@ bool Matches(const std::string& pattern, const std::string& name) {
   const std::string_view text = name;
   const std::size_t dot = name == "." || name == ".." ? std::string::npos : text.find('.');
   const std::string_view base = text.substr(0, dot);
-  const std::string_view extension = dot == std::string::npos ? std::string_view() : text.substr(dot + 1);
+  const std::string_view extension =
+      dot == std::string::npos ? std::string_view() : text.substr(dot + 1);
   return FieldMatches(pattern.data(), base, 8) && FieldMatches(pattern.data() + 8, extension, 3);
 }
 

@@ -47,7 +47,8 @@ bool ReadStoredAttributes(const std::string& hostPath, std::uint8_t& stored, int
 
 std::uint8_t HostAttributes(const std::string& hostPath, const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return HostDirectoryAttributes(hostPath);
-  std::uint8_t attr = kArchive;  // a file no DOS program has marked counts as changed since the last backup
+  // A file no DOS program has marked counts as changed since the last backup.
+  std::uint8_t attr = kArchive;
   std::uint8_t stored = 0;
   if (ReadStoredAttributes(hostPath, stored)) attr = stored & kStoredBits;
   if (IsReadOnly(info)) attr |= kReadOnly;

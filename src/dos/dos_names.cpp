@@ -37,7 +37,8 @@ std::string CutToDosName(const std::string& component, bool allowWildcards) {
   const std::string_view text = component;
   const std::size_t dot = text.find('.');
   const std::string_view base = text.substr(0, dot);
-  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
   if (base.empty() || extension.find('.') != std::string_view::npos) return "";
   for (const unsigned char c : text)
     if (c != '.' && !IsNameCharacter(c, allowWildcards)) return "";

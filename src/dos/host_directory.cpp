@@ -149,7 +149,8 @@ void Remember(const std::string& hostDir, std::shared_ptr<const DirectoryListing
 // The cached snapshot of a directory whose stat the caller has, when the
 // directory has not changed since it was read; otherwise the snapshot is
 // dropped and null given.
-std::shared_ptr<const DirectoryListing> StillValid(const std::string& hostDir, const struct stat& dirInfo) {
+std::shared_ptr<const DirectoryListing> StillValid(const std::string& hostDir,
+                                                   const struct stat& dirInfo) {
   const auto found = snapshots.find(hostDir);
   if (found == snapshots.end()) return nullptr;
   const DirectoryListing& cached = *found->second;
@@ -230,7 +231,8 @@ std::size_t LayerChanges() { return layerChanges; }
 
 void ResetDirectoryReads() { directoryReads = 0; }
 
-const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing, const std::string& dosName) {
+const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing,
+                                            const std::string& dosName) {
   const auto& entries = listing.entries;
   const auto found = std::lower_bound(entries.begin(), entries.end(), dosName,
                                       [](const auto& entry, const std::string& name) {

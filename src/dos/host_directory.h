@@ -64,7 +64,8 @@ std::size_t LayerChanges();
 void ResetDirectoryReads();
 
 // The entry of a DOS name (upper case, 8.3) in a snapshot, or null.
-const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing, const std::string& dosName);
+const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing,
+                                            const std::string& dosName);
 
 // Finds the host entry that a DOS name (upper case, 8.3) stands for in a host
 // directory: the name spelled in upper case when the host has it, else the

@@ -64,8 +64,8 @@ std::string PlainName(const std::string& component, bool wildcards) {
 // subdirectory of it, by the host spelling its snapshot holds.
 std::shared_ptr<const DirectoryListing> AlongThePath(const std::string& text, Clock::time_point now) {
   auto& directories = Path().directories;
-  while (!directories.empty() && text.compare(0, directories.back().text.size(), directories.back().text) != 0)
-    directories.pop_back();
+  // Only the directories whose text begins the one asked for are on its way.
+  while (!directories.empty() && text.rfind(directories.back().text, 0) != 0) directories.pop_back();
   if (directories.empty()) return nullptr;
   SearchedDirectory& last = directories.back();
   if (last.text == text) {
@@ -95,14 +95,16 @@ std::shared_ptr<const DirectoryListing> AlongThePath(const std::string& text, Cl
 std::shared_ptr<const DirectoryListing> ByItsPath(const std::string& pattern, std::string& name,
                                                   std::size_t& dosLength) {
   DosPath path;
-  if (ParseDosPath(pattern, path, true) || !path.namesEntry || path.parts.empty() || path.trailingSeparator)
+  if (ParseDosPath(pattern, path, true) || !path.namesEntry || path.parts.empty() ||
+      path.trailingSeparator)
     return nullptr;
   name = path.parts.back();
   path.parts.pop_back();
   dosLength = 2;
   for (const std::string& part : path.parts) dosLength += 1 + part.size();
   HostTarget directory;
-  if (ResolveHost(path, directory) || !directory.exists || !S_ISDIR(directory.info.st_mode)) return nullptr;
+  if (ResolveHost(path, directory) || !directory.exists || !S_ISDIR(directory.info.st_mode))
+    return nullptr;
   return SnapshotOf(directory.hostPath, directory.info);
 }
 
