@@ -67,6 +67,17 @@ struct ByteFile::State {
   std::size_t TakeAhead(char* bytes, std::size_t count) {
     std::size_t total = 0;
     while (total < count) {
+      if (aheadTaken == ahead.size() && count - total >= kGatherBytes) {
+        // A block as large as a stretch read ahead goes straight where it
+        // is wanted.
+        ssize_t got;
+        do got = read(fd, bytes + total, count - total);
+        while (got < 0 && errno == EINTR);
+        if (got < 0) SetIoError(kDiskReadError);
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
+        continue;
+      }
       if (aheadTaken == ahead.size()) {
         ahead.resize(kGatherBytes);
         ssize_t got;
@@ -108,13 +119,19 @@ struct ByteFile::State {
     return true;
   }
 
-  int WriteGathered() {
+  // Gives bytes to the host after those it has. The disk starts on them at
+  // once, while the next are gathered, so that the flush when the file is
+  // closed finds little left to wait for.
+  int WriteAtEnd(const char* bytes, std::size_t count) {
     std::size_t done = 0;
-    const int error = detail::WriteAll(fd, gathered.data(), gathered.size(), done);
-    // The disk starts on these bytes while the next are gathered, so that
-    // the flush when the file is closed finds little left to wait for.
+    const int error = detail::WriteAll(fd, bytes, count, done);
     if (done > 0) sync_file_range(fd, written, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
     written += static_cast<off_t>(done);
+    return error;
+  }
+
+  int WriteGathered() {
+    const int error = WriteAtEnd(gathered.data(), gathered.size());
     gathered.clear();
     return error;
   }
@@ -239,9 +256,17 @@ std::size_t ByteFile::BlockWrite(const void* buffer, std::size_t count) {
   s.changed = true;
   const char* bytes = static_cast<const char*>(buffer);
   if (s.gathering && s.Reserve(count)) {
-    s.gathered.insert(s.gathered.end(), bytes, bytes + count);
-    if (s.gathered.size() < kGatherBytes) return count;
-    if (const int error = s.WriteGathered()) {
+    int error = 0;
+    if (count < kGatherBytes) {
+      s.gathered.insert(s.gathered.end(), bytes, bytes + count);
+      if (s.gathered.size() < kGatherBytes) return count;
+      error = s.WriteGathered();
+    } else {
+      // A block as large as the gathering goes to the host as it is.
+      error = s.WriteGathered();
+      if (!error) error = s.WriteAtEnd(bytes, count);
+    }
+    if (error) {
       s.damaged = true;
       SetIoError(error);
       return 0;

@@ -35,9 +35,10 @@ TEST_F(ByteFileTest, BlocksAndPositions) {
   EXPECT_EQ(tree.Read("c/MORVA.DIC"), "01AB456789");
 }
 
-TEST_F(ByteFileTest, AFileReadAheadKeepsItsPositions) {
-  // Opened for reading only, a file is read from the host in large pieces;
-  // the program sees its blocks and positions as it would without.
+TEST_F(ByteFileTest, LargeHostCallsKeepTheProgramsBlocksAndPositions) {
+  // Opened for reading only, a file is read from the host in large pieces,
+  // and a new file is written in large pieces; the program sees its blocks
+  // and positions as it would without.
   std::string bytes(3 * 1024 * 1024 + 5, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 / 3);
   tree.Write("c/MORVA.OVR", bytes);
@@ -55,8 +56,26 @@ TEST_F(ByteFileTest, AFileReadAheadKeepsItsPositions) {
   EXPECT_FALSE(file.Eof());
   EXPECT_EQ(file.BlockRead(block.data(), block.size()), 4u);
   EXPECT_TRUE(file.Eof());
+  // A block larger than what is read ahead, after a small one.
+  file.Seek(5);
+  EXPECT_EQ(file.BlockRead(block.data(), 3), 3u);
+  std::string whole(bytes.size(), '\0');
+  EXPECT_EQ(file.BlockRead(whole.data(), whole.size()), bytes.size() - 8);
+  EXPECT_TRUE(whole.substr(0, bytes.size() - 8) == bytes.substr(8));
   file.Close();
   EXPECT_EQ(IoResult(), 0);
+
+  // Written anew in small and large blocks, the file holds them in order.
+  ByteFile copy;
+  copy.Assign("C:\\MORVA.BAK");
+  copy.Rewrite();
+  const std::size_t large = 2 * 1024 * 1024, rest = bytes.size() - 100 - large;
+  EXPECT_EQ(copy.BlockWrite(bytes.data(), 100), 100u);
+  EXPECT_EQ(copy.BlockWrite(bytes.data() + 100, large), large);
+  EXPECT_EQ(copy.BlockWrite(bytes.data() + 100 + large, rest), rest);
+  copy.Close();
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_TRUE(tree.Read("c/MORVA.BAK") == bytes);
 }
 
 TEST_F(ByteFileTest, ReadOnlyFilesOpenOnlyForReading) {

@@ -153,12 +153,12 @@ TEST(Terminal, TheSearchShowsEachDirectoryItEntersWhileItWalks) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   // A drive large enough for the walk to take a while: the row that names
   // the directory being entered must change on the terminal during it. The
-  // tree lives in memory where it can: disks take long to delete 20,000
+  // tree lives in memory where it can: disks take long to delete 80,000
   // directories.
   ScratchTree tree(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
   tree.Dir("a");
-  for (int top = 0; top < 40; ++top) {
-    for (int sub = 0; sub < 500; ++sub) {
+  for (int top = 0; top < 80; ++top) {
+    for (int sub = 0; sub < 1000; ++sub) {
       tree.Dir("c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
     }
   }
