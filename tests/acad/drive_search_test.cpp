@@ -16,6 +16,7 @@
 #include "dialogue/run_state.h"
 #include "dos/drives.h"
 #include "support/installer_run.h"
+#include "support/user_xattrs.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ struct SearchCase {
   std::vector<std::pair<std::string, std::string>> marks = {};
   std::vector<std::string> unwritable = {};
 };
-
-bool SupportsUserXattrs(const fs::path& path) {
-  return setxattr(path.c_str(), "user.morva-probe", "1", 1, 0) == 0 &&
-         removexattr(path.c_str(), "user.morva-probe") == 0;
-}
 
 // "C=c,fixed;F=f,network" with the folders made below the tree.
 std::string DriveMap(InstallerTree& tree, const std::string& drives) {

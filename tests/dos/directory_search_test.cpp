@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "dos_fixture.h"
+#include "support/user_xattrs.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ std::vector<std::string> Names(const std::string& pattern, std::uint8_t mask) {
   for (int result = FindFirst(pattern, mask, rec); result == 0; result = FindNext(rec))
     names.push_back(rec.Name);
   return names;
-}
-
-bool SupportsUserXattrs(const fs::path& path) {
-  return setxattr(path.c_str(), "user.morva-probe", "1", 1, 0) == 0 &&
-         removexattr(path.c_str(), "user.morva-probe") == 0;
 }
 
 // Directories changed within the last seconds are read again at every

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <utime.h>
 
 #include <array>
@@ -20,6 +19,7 @@
 #include "dos/drives.h"
 #include "support/file_size_limit.h"
 #include "support/installer_run.h"
+#include "support/user_xattrs.h"
 
 namespace {
 
@@ -63,11 +63,6 @@ DosFacts FactsOf(const std::string& path) {
   dos::SearchRec rec;
   if (dos::FindFirst(path, dos::kAnyFile, rec) == 0) facts = {rec.Time(), rec.Attr()};
   return facts;
-}
-
-bool SupportsUserXattrs(const fs::path& path) {
-  return setxattr(path.c_str(), "user.morva-probe", "1", 1, 0) == 0 &&
-         removexattr(path.c_str(), "user.morva-probe") == 0;
 }
 
 // Runs a body with the DOS layer started over the tree's drives. What the
