@@ -1,4 +1,5 @@
-// DOS file names: valid characters, the 8.3 cut and upper-casing.
+// DOS file names: valid characters, the 8.3 cut, upper-casing and device
+// names.
 #include "dos/dos_names.h"
 
 #include <array>
@@ -18,6 +19,10 @@ constexpr std::array<bool, 256> kNameCharacters = [] {
     table[c] = c != 0x7F && kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
   return table;
 }();
+
+// The character devices of DOS 5.
+constexpr const char* kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "LPT1",
+                                    "LPT2", "LPT3", "COM1", "COM2", "COM3",   "COM4"};
 
 bool IsNameCharacter(unsigned char c, bool allowWildcards) {
   if (allowWildcards && (c == '?' || c == '*')) return true;
@@ -45,6 +50,13 @@ std::string CutToDosName(const std::string& component, bool allowWildcards) {
   std::string name(base.substr(0, 8));
   if (!extension.empty()) name.append(".").append(extension.substr(0, 3));
   return UpperName(name);
+}
+
+bool IsDeviceName(const std::string& name) {
+  const std::string base = name.substr(0, name.find('.'));
+  for (const char* device : kDevices)
+    if (base == device) return true;
+  return false;
 }
 
 bool IsDosName(const std::string& hostName, std::string& dosName) {

@@ -45,8 +45,9 @@ std::string DosPathOfHost(const std::string& hostDir) {
     }
     const std::size_t end = rest.find('/', start);
     const std::string component = rest.substr(start, end == std::string::npos ? end : end - start);
+    // A directory named like a device cannot be reached: DOS finds the device.
     std::string dosName;
-    if (!IsDosName(component, dosName)) return "";
+    if (!IsDosName(component, dosName) || IsDeviceName(dosName)) return "";
     path.parts.push_back(dosName);
     start = end == std::string::npos ? rest.size() : end;
   }

@@ -80,9 +80,10 @@ std::shared_ptr<const DirectoryListing> AlongThePath(const std::string& text, Cl
   const std::string rest = text.substr(last.text.size());  // "SUPPORT\"
   if (rest.find_first_of("\\/") + 1 != rest.size()) return nullptr;
   const std::string name = PlainName(rest.substr(0, rest.size() - 1), false);
-  // A directory deeper than a DOS path can name cannot be searched.
+  // A directory deeper than a DOS path can name cannot be searched, nor one
+  // named like a device, which DOS finds in its place.
   const std::size_t dosLength = last.dosLength + 1 + name.size();
-  if (name.empty() || dosLength > kMaxDirectoryForm) return nullptr;
+  if (name.empty() || dosLength > kMaxDirectoryForm || IsDeviceName(name)) return nullptr;
   const DirectoryListing::Entry* entry = ListingEntry(*last.listing, name);
   if (!entry || !entry->directory) return nullptr;
   auto listing = OpenSnapshot(JoinHost(last.listing->hostDir, entry->hostName));
@@ -103,7 +104,8 @@ std::shared_ptr<const DirectoryListing> ByItsPath(const std::string& pattern, st
   dosLength = 2;
   for (const std::string& part : path.parts) dosLength += 1 + part.size();
   HostTarget directory;
-  if (ResolveHost(path, directory) || !directory.exists || !S_ISDIR(directory.info.st_mode))
+  if (NamesDevice(path) || ResolveHost(path, directory) || !directory.exists ||
+      !S_ISDIR(directory.info.st_mode))
     return nullptr;
   return SnapshotOf(directory.hostPath, directory.info);
 }

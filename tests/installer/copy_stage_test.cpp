@@ -17,6 +17,7 @@
 #include "support/file_size_limit.h"
 #include "support/installer_run.h"
 #include "support/small_disk.h"
+#include "support/user_dictionary.h"
 
 namespace {
 
@@ -26,20 +27,6 @@ std::string Listed(int row) { return crt::ReadChars(14, row, 67); }
 // Runs the copy stage from A:\ into C:\MORVA with the keys given.
 InstallerRun RunCopyStage(InstallerTree& tree, const std::string& keys = "") {
   return RunInInstaller(tree, keys, CopyEditorFiles);
-}
-
-// A dictionary of its own in a host folder: base words in a closed section,
-// user words in an open one.
-void MakeDictionary(const std::string& dosPath,
-                    const std::vector<std::string>& baseWords,
-                    const std::vector<std::string>& userWords) {
-  dos::StartDos("");
-  ResetDictionaryStore();
-  ASSERT_TRUE(CreateDictionary(dosPath));
-  for (const std::string& word : baseWords) ASSERT_TRUE(AddWord(word));
-  CloseAllSections();
-  for (const std::string& word : userWords) ASSERT_TRUE(AddWord(word));
-  CloseDictionary();
 }
 
 std::vector<std::string> ErrorScreen(int code, const std::string& source) {
@@ -127,7 +114,7 @@ TEST(CopyStage, TheEditorsOwnDirectoryAsTheDictionarysCopiesNothingMore) {
   InstallerTree tree;
   WriteDistribution(tree, "a");
   tree.Dir("c/MORVA");
-  MakeDictionary("C:\\MORVA\\MORVA.DIC", {"DOG"}, {"LAYER"});
+  MakeUserDictionary("C:\\MORVA\\MORVA.DIC", {"DOG"}, {"LAYER"});
   const std::string before = tree.Read("c/MORVA/MORVA.DIC");
   const InstallerRun run = RunCopyStage(tree, "C:\\MORVA<Enter>");
   EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -142,7 +129,7 @@ TEST(CopyStage, UserWordsOfTheOldDictionaryReachTheNewOne) {
   WriteDistribution(tree, "a");
   tree.Dir("c/MORVA");
   fs::copy_file(MORVA_SOURCE_DIR "/examples/distribution/MORVA.DIC", tree.Path("a/MORVA.DIC"));
-  MakeDictionary("C:\\MORVA\\MORVA.DIC", {"DOG"}, {"POLYLINE", "XREFS"});
+  MakeUserDictionary("C:\\MORVA\\MORVA.DIC", {"DOG"}, {"POLYLINE", "XREFS"});
   const InstallerRun run = RunInInstaller(tree, "", [] {
     CopyEditorFiles();
     RestoreUserWords();
