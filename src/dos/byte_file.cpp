@@ -115,7 +115,7 @@ struct ByteFile::State {
     if (end <= reservedEnd) return true;
     const off_t step = std::clamp<off_t>(reservedEnd, kFirstReservation, kGatherBytes);
     const off_t newEnd = std::max(end, reservedEnd + step);
-    if (fallocate(fd, 0, reservedEnd, newEnd - reservedEnd) != 0) return false;
+    if (detail::HostReserve(fd, reservedEnd, newEnd - reservedEnd) != 0) return false;
     reservedEnd = newEnd;
     return true;
   }
@@ -143,7 +143,8 @@ struct ByteFile::State {
     if (!gathering) return 0;
     gathering = false;
     int error = WriteGathered();
-    if (!error && reservedEnd > written && ftruncate(fd, written) != 0) error = kDiskWriteError;
+    if (!error && reservedEnd > written && detail::HostTruncate(fd, written) != 0)
+      error = detail::DosErrorOf(errno, kDiskWriteError);
     if (error) damaged = true;
     return error;
   }
@@ -206,7 +207,9 @@ void ByteFile::Rewrite() {
 void ByteFile::Close() {
   State& s = *state_;
   if (!s.Ready()) return;
-  s.Settle();
+  // The bytes still gathered go to the host first; a failure there is the
+  // close's own.
+  const int settled = s.Settle();
   if (!s.replacing) {
     const int error = detail::HostClose(s.fd) == 0 ? 0 : detail::DosErrorOf(errno, kDiskWriteError);
     s.fd = -1;
@@ -216,7 +219,7 @@ void ByteFile::Close() {
   }
   if (s.damaged) {
     s.Drop();
-    return SetIoError(kDiskWriteError);
+    return SetIoError(settled ? settled : kDiskWriteError);
   }
   const int error = detail::FinishReplacement(s.replacement);
   s.fd = -1;

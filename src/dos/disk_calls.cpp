@@ -71,6 +71,16 @@ int HostSync(int fd) {
   return fsync(fd);
 }
 
+int HostReserve(int fd, off_t offset, off_t length) {
+  if (Refuse(HostCallKind::Write)) return -1;
+  return fallocate(fd, 0, offset, length);
+}
+
+int HostTruncate(int fd, off_t length) {
+  if (Refuse(HostCallKind::Write)) return -1;
+  return ftruncate(fd, length);
+}
+
 int HostCreateTemp(std::string& pathTemplate) {
   if (Refuse(HostCallKind::Create)) return -1;
   return mkostemp(pathTemplate.data(), O_CLOEXEC);

@@ -35,9 +35,12 @@ HostCallKind HostFaultKind();
 
 namespace dos::detail {
 
-// write(2) and fsync(2): the bytes and their way to the disk.
+// write(2) and fsync(2): the bytes and their way to the disk; fallocate(2)
+// and ftruncate(2): the disk space of a file being written.
 ssize_t HostWrite(int fd, const void* data, std::size_t count);
 int HostSync(int fd);
+int HostReserve(int fd, off_t offset, off_t length);
+int HostTruncate(int fd, off_t length);
 // A new file: mkostemp(3) on a template, open(2) with O_CREAT.
 int HostCreateTemp(std::string& pathTemplate);
 int HostCreate(const std::string& path, int flags, mode_t mode);
