@@ -350,15 +350,18 @@ void ForgetDictionary() {
 }
 
 // Reads the whole file; false when it cannot be opened (for writing too,
-// unless readOnly) or read.
+// unless readOnly) or read. Nothing has been written to it, so a failure to
+// close it once read costs nothing.
 bool ReadDictionaryFile(const std::string& path, bool readOnly) {
   dos::ByteFile file;
   file.Assign(path);
   file.Reset(readOnly);
   Store.bytes.resize(static_cast<std::size_t>(std::max(file.FileSize(), 0)));
   Store.bytes.resize(file.BlockRead(Store.bytes.data(), Store.bytes.size()));
+  const bool read = dos::IoResult() == dos::kIoOk;
   file.Close();
-  return dos::IoResult() == dos::kIoOk;
+  dos::IoResult();
+  return read;
 }
 
 // Writes the changed file back under its name through a new file, which

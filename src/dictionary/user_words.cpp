@@ -26,14 +26,33 @@ std::string InstallFile(const char* name) { return WithBackslash(RunState.Instal
 
 void ResetUserWords() { UserWordsSaved = false; }
 
+// A word list that is already there was left by an earlier run that could
+// not put its words back into the dictionary: they exist nowhere else, so
+// they go into the new list first.
+void CarryEarlierWords() {
+  InText.Assign(InstallFile("MORVA.WRD"));
+  CheckIo(kStepWordListName);
+  InText.Reset();
+  CheckIo(kStepWordList);
+  while (!InText.Eof()) {
+    const std::string word = InText.ReadLn();
+    CheckIo(kStepWordList);
+    if (!word.empty()) WriteUserWord(word);
+  }
+  InText.Close();
+  CheckIo(kStepWordList);
+}
+
 void SaveUserWords() {
   if (!OpenDictionary(InstallFile("MORVA.DIC"))) return;
+  const bool earlierList = FileExists(InstallFile("MORVA.WRD"));
   OutText.Assign(InstallFile("MORVA.WRD"));
   CheckIo(kStepWordListName);
   OutText.Rewrite();
   CheckIo(kStepWordList);
   ClearBody(0);
   crt::Write(kCheckingText);
+  if (earlierList) CarryEarlierWords();
   WalkWords(WriteUserWord);
   OutText.Close();
   CheckIo(kStepWordList);

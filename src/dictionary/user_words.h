@@ -12,7 +12,8 @@ extern bool UserWordsSaved;
 void ResetUserWords();
 
 // Writes the words of the open sections of InstallDir's MORVA.DIC to
-// MORVA.WRD there; leaves no MORVA.WRD when there is none. Does nothing when
+// MORVA.WRD there, after the words of a MORVA.WRD that an earlier run left
+// unrestored; leaves no MORVA.WRD when there is none. Does nothing when
 // InstallDir holds no dictionary that opens.
 void SaveUserWords();
 

@@ -38,7 +38,7 @@ TEST(ColorSaveFaults, EveryCallOfASave) {
            if (fault.call == 0) complete = now;
            if (ProgramRun::Row(1) == kSavedLine) {
              // The failed call did not touch what the save wrote.
-             EXPECT_EQ(now, complete);
+             EXPECT_TRUE(SameFiles(complete, now));
            } else {
              EXPECT_EQ(ProgramRun::Row(1), SaveErrorLine(reason));
              // The backup of a save that failed keeps the previous lines

@@ -1,10 +1,12 @@
 // How the store reads and writes its file: all of it once at open, nothing
 // while words are looked up and added, and all of it once at close, through
 // a new file that replaces the old one only when complete.
+#include <cerrno>
 #include <functional>
 
 #include "dictionary_files.h"
 #include "dos/directory_search.h"
+#include "dos/disk_calls.h"
 #include "dos/io_result.h"
 #include "support/file_size_limit.h"
 #include "support/generated_words.h"
@@ -66,6 +68,24 @@ TEST_F(DictionaryTest, AFailedWriteBackLeavesThePreviousFileWhole) {
   EXPECT_EQ(dos::IoResult(), dos::kDiskWriteError);
   EXPECT_TRUE(FileBytes("T.DIC") == before) << "T.DIC changed";
   EXPECT_EQ(std::distance(fs::directory_iterator(tree.Path("c")), fs::directory_iterator()), 1);
+}
+
+// A file read whole is open whatever its close says: nothing was written
+// to it, and a dictionary taken for missing would lose its user's words
+// when the installer copies a new one over it.
+TEST_F(DictionaryTest, AFailedCloseAfterTheReadStillOpens) {
+  CreateDictionary("C:\\T.DIC");
+  ASSERT_TRUE(AddWord("CAT"));
+  CloseDictionary();
+  dos::PlanHostFault(1, EIO);
+  const bool opened = OpenDictionary("C:\\T.DIC");
+  const bool closeFailed = dos::HostFaultHappened() && dos::HostFaultKind() == dos::HostCallKind::Close;
+  dos::EndHostFaultPlan();
+  EXPECT_TRUE(closeFailed);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(dos::IoResult(), dos::kIoOk);
+  EXPECT_TRUE(IsWord("CAT"));
+  CloseDictionary();
 }
 
 // The file written back is a new host file that keeps the hidden mark of

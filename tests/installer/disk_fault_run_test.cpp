@@ -5,8 +5,11 @@
 // through whole.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 
+#include "dictionary/dictionary_store.h"
+#include "dos/dos_start.h"
 #include "support/disk_fault_sweep.h"
 #include "support/installer_run.h"
 #include "support/sample_world.h"
@@ -17,71 +20,212 @@ namespace {
 const std::set<int> kStepCodes = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 16, 19, 20, 21, 22, 23,
                                   24, 25, 26, 27, 28, 29, 30, 31, 35, 38, 39, 40, 98, 99};
 
-// Whether a run with a failing call ended with the message of its step:
-// the file-error abort with a step code, or the abort of a printer that
-// failed the record, each alone on a cleared screen.
+// Whether a run with a failing call ended with the message of its step, on
+// a cleared screen: the file-error abort with a step code, the three lines
+// of a failed copy, or the abort of a printer that failed the record.
 testing::AssertionResult EndedByItsStep() {
-  const std::string message = InstallerRun::Row(1);
-  const std::string fileError = " Sorry, MORVAIN has been aborted: File error ";
-  bool known = message == " Aborted, printer error.";
-  if (message.rfind(fileError, 0) == 0 && message.back() == '.') {
-    known = kStepCodes.count(std::atoi(message.c_str() + fileError.size())) > 0;
+  std::vector<std::string> message = {InstallerRun::Row(1)};
+  static const std::regex fileError(" Sorry, MORVAIN has been aborted: File error ([0-9]+)\\.");
+  static const std::regex copyError(" Error #[1-7] copying A:\\\\[A-Z0-9.]+ to path C:\\\\MORVA\\.");
+  std::smatch code;
+  if (std::regex_match(message[0], code, fileError)) {
+    if (!kStepCodes.count(std::stoi(code[1]))) return testing::AssertionFailure() << message[0];
+  } else if (std::regex_match(message[0], copyError)) {
+    message.push_back(" Installation halted.  Correct the problem and run MORVAIN again or manually");
+    message.push_back(" install MORVA.");
+  } else if (message[0] != " Aborted, printer error.") {
+    return testing::AssertionFailure() << "the run ended with: " << message[0];
   }
-  if (!known) return testing::AssertionFailure() << "the run ended with: " << message;
   for (int row = 2; row <= 25; ++row) {
-    if (!InstallerRun::Row(row).empty())
+    const std::string expected = row <= int(message.size()) ? message[row - 1] : "";
+    if (InstallerRun::Row(row) != expected)
       return testing::AssertionFailure() << "row " << row << " holds " << InstallerRun::Row(row);
   }
   return testing::AssertionSuccess();
 }
 
-// A Configuration in C:\MORVA, where an earlier Configuration has left its
-// files and the colour configurator its lines; the record is printed.
-TEST(DiskFaultRun, Configuration) {
-  const std::string config = DosLines({"/C0107", "/E72", "/I", "/PLPT1"});
-  // No screen checks: one after the last key that a run cut short reads
-  // would be made on its final screen.
-  std::string keys = "c<Enter><Enter><Enter>";
-  for (int i = 0; i < 20; ++i) keys += "<Enter>";
-  keys += "y<Enter>";
+struct InstallerSweep {
+  std::function<void(InstallerTree&)> makeWorld;
+  std::string keys;         // a complete run, without screen checks: one after the
+                            // last key that a run cut short reads would be made on
+                            // its final screen
+  std::string startDir;     // the host directory the run starts in
+  std::string sourceDir;    // the same as DOS sees it
+  std::string completed;    // row 1 of a complete run's final screen
+  OtherWholeStates others;  // whole states of files between two steps of a run
+  // Further checks of what a run cut short left.
+  std::function<void(InstallerTree& tree, const TreeFiles& now)> alsoCheck;
+};
+
+// Sweeps full and failing disks over a run; gives the number of calls made
+// to fail for each.
+std::vector<long> SweepInstaller(const InstallerSweep& sweep) {
   std::optional<InstallerTree> tree;
   TreeFiles before, complete;
+  std::vector<long> calls;
   for (const int hostError : {ENOSPC, EIO}) {
-    const long calls = SweepDiskFaults(
+    calls.push_back(SweepDiskFaults(
         hostError,
         {[&] {
            tree.emplace();
-           MakeSampleWorld(*tree);
-           CopyDistribution(*tree, "c/MORVA");
-           tree->Write("c/MORVA/MORVA.CFG", config);
-           tree->Write("c/MORVA/MORVALSP.OLD", "(SETQ MORVAP 1.7000)\r\n");
-           tree->Write("c/MORVA/MORVA.SCR", ".PLOT D\r\n");
-           tree->Write("c/MORVA/MORVA4.BAT", "@ECHO OFF\r\nC:\\MORVA\\MORVA %1\r\n");
            tree->SetEnv("MORVA_LPT1", "/dev/null");
+           sweep.makeWorld(*tree);
            before = FilesBelow(tree->Root());
          },
          [&] {
-           const InstallerRun run = RunWholeInstaller(*tree, keys, "c/MORVA");
+           const InstallerRun run = RunWholeInstaller(*tree, sweep.keys, sweep.startDir);
            EXPECT_EQ(run.exitCode, 0) << run.errors;
          },
          [&](const DiskFault& fault) {
            SCOPED_TRACE(fault.Describe());
            const TreeFiles now = FilesBelow(tree->Root());
            if (fault.call == 0) complete = now;
-           if (InstallerRun::Row(1) == " MORVA v4.03 configuration completed 03/14/92.") {
-             EXPECT_EQ(now, complete);
+           if (InstallerRun::Row(1) == sweep.completed) {
+             EXPECT_TRUE(SameFiles(complete, now));
            } else {
              EXPECT_TRUE(EndedByItsStep());
-             // MORVA.CFO holds the previous MORVA.CFG while it is written;
-             // MORVALSP.OLD is numbered before the questions and made again
-             // only when MORVA.LSP is rewritten.
-             EXPECT_TRUE(FilesCameThroughWhole(before, complete, now,
-                                               {{"c/MORVA/MORVA.CFO", {config}}, {"c/MORVA/MORVALSP.OLD", {std::nullopt}}}));
+             EXPECT_TRUE(FilesCameThroughWhole(before, complete, now, sweep.others));
+             if (sweep.alsoCheck) sweep.alsoCheck(*tree, now);
            }
-           EXPECT_TRUE(CurrentDirectoryIs("C:\\MORVA"));
-         }});
-    std::cout << "[ fault points ] morvain Configuration, " << strerrorname_np(hostError) << ": " << calls << "\n";
+           EXPECT_TRUE(CurrentDirectoryIs(sweep.sourceDir));
+         }}));
   }
+  return calls;
+}
+
+void ReportFaultPoints(const std::string& run, const std::vector<long>& calls) {
+  std::cout << "[ fault points ] " << run << ": " << calls[0] << " with ENOSPC, " << calls[1]
+            << " with EIO\n";
+}
+
+// An Installation answers the first questions and then Enter to every
+// other: the offered settings, yes to every AutoCAD file, no printout.
+std::string InstallationKeys(const std::string& first) {
+  std::string keys = first;
+  for (int i = 0; i < 40; ++i) keys += "<Enter>";
+  return keys;
+}
+
+const std::string kFirstInstallation = InstallationKeys("<Enter><Enter>C:\\MORVA<Enter>c<Enter>");
+// The search offers the C:\MORVA it found.
+const std::string kNextInstallation = InstallationKeys("<Enter><Enter><Enter>");
+const std::string kInstalled = " MORVA v4.03 installation completed 03/14/92.";
+
+// Each backup may be missing between its numbering and the run's new
+// backup, and MORVA.CFO holds the previous MORVA.CFG while it is written.
+OtherWholeStates BackupStates(const std::string& previousConfig) {
+  return {{"c/MORVA/MORVALSP.OLD", {std::nullopt}},
+          {"c/MORVA/MORVA.CFO", {previousConfig}},
+          {"c/ACAD/ACAD_PGP.OLD", {std::nullopt}},
+          {"c/ACAD/ACAD_LSP.OLD", {std::nullopt}}};
+}
+
+TEST(DiskFaultRun, FirstInstallationOfTheSampleWorld) {
+  const std::string distribution = kExamples / "distribution";
+  OtherWholeStates others = BackupStates("");
+  // MORVA.LSP stands copied before it is rewritten.
+  others["c/MORVA/MORVA.LSP"] = {ScratchTree::ReadHost(kExamples / "distribution" / "MORVA.LSP")};
+  ReportFaultPoints("morvain first Installation",
+                    SweepInstaller({MakeSampleWorld, kFirstInstallation, "a", "A:\\", kInstalled, others, {}}));
+}
+
+// The sample world after a first Installation, whose user has added words
+// to the dictionary and colours to MORVA.CFG.
+class InstalledWorld {
+ public:
+  InstalledWorld() {
+    MakeSampleWorld(tree_);
+    const InstallerRun run = RunWholeInstaller(tree_, kFirstInstallation);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(InstallerRun::Row(1), kInstalled);
+    ResetDictionaryStore();
+    EXPECT_TRUE(OpenDictionary(kDictionary));
+    for (const std::string& word : kUserWords) EXPECT_TRUE(AddWord(word)) << word;
+    WalkWords([&](const std::string& word) { wordList_ += word + "\r\n"; });
+    CloseDictionary();
+    config_ = "/C0107\r\n" + tree_.Read("c/MORVA/MORVA.CFG");
+    tree_.Write("c/MORVA/MORVA.CFG", config_);
+  }
+
+  // Words that no sample dictionary holds.
+  const std::vector<std::string> kUserWords = {"QUUXPLOT", "ZYXLAYER"};
+  static constexpr const char* kDictionary = "C:\\MORVA\\MORVA.DIC";
+
+  void CopyInto(InstallerTree& tree) const {
+    for (const char* drive : {"a", "c"}) {
+      fs::copy(tree_.Path(drive), tree.Path(drive),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+  }
+  const std::string& Config() const { return config_; }
+  // MORVA.WRD as the next Installation saves the words.
+  const std::string& WordList() const { return wordList_; }
+
+  // Whether the editor's dictionary of a tree knows the user's words.
+  testing::AssertionResult DictionaryKeepsTheWords() const {
+    dos::StartDos("");
+    ResetDictionaryStore();
+    if (!OpenDictionary(kDictionary, true)) return testing::AssertionFailure() << "no dictionary";
+    std::string missing;
+    for (const std::string& word : kUserWords)
+      if (!IsWord(word)) missing += " " + word;
+    CloseDictionary();
+    if (missing.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the dictionary lacks" << missing;
+  }
+
+ private:
+  InstallerTree tree_;
+  std::string config_;
+  std::string wordList_;
+};
+
+// A next Installation, over the first: the run cut short by a failing
+// call leaves the user's words in the old dictionary, in the word list or
+// in the new dictionary, and the user who runs the installer again, as the
+// message asks, ends up with all of them in the new dictionary.
+TEST(DiskFaultRun, NextInstallationKeepsTheUserWords) {
+  const InstalledWorld world;
+  const std::string newDictionary = ScratchTree::ReadHost(kExamples / "distribution" / "MORVA.DIC");
+  OtherWholeStates others = BackupStates(world.Config());
+  others["c/MORVA/MORVA.LSP"] = {ScratchTree::ReadHost(kExamples / "distribution" / "MORVA.LSP")};
+  // The new dictionary stands copied before the words go into it; until
+  // then they are in the word list.
+  others["c/MORVA/MORVA.DIC"] = {newDictionary};
+  others["c/MORVA/MORVA.WRD"] = {world.WordList()};
+  auto wordsKept = [&](InstallerTree& tree, const TreeFiles& now) {
+    if (now.at("c/MORVA/MORVA.DIC") == newDictionary) {
+      EXPECT_TRUE(now.count("c/MORVA/MORVA.WRD")) << "the user's words are lost";
+    }
+    const InstallerRun again = RunWholeInstaller(tree, kNextInstallation);
+    EXPECT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_EQ(InstallerRun::Row(1), kInstalled) << "run again";
+    EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD")) << "run again";
+    EXPECT_TRUE(world.DictionaryKeepsTheWords()) << "run again";
+  };
+  ReportFaultPoints("morvain next Installation",
+                    SweepInstaller({[&](InstallerTree& tree) { world.CopyInto(tree); }, kNextInstallation,
+                                    "a", "A:\\", kInstalled, others, wordsKept}));
+}
+
+// A Configuration in C:\MORVA, where an earlier Configuration has left its
+// files and the colour configurator its lines; the record is printed.
+TEST(DiskFaultRun, Configuration) {
+  const std::string config = DosLines({"/C0107", "/E72", "/I", "/PLPT1"});
+  std::string keys = "c<Enter><Enter><Enter>";
+  for (int i = 0; i < 20; ++i) keys += "<Enter>";
+  keys += "y<Enter>";
+  auto makeWorld = [&](InstallerTree& tree) {
+    MakeSampleWorld(tree);
+    CopyDistribution(tree, "c/MORVA");
+    tree.Write("c/MORVA/MORVA.CFG", config);
+    tree.Write("c/MORVA/MORVALSP.OLD", "(SETQ MORVAP 1.7000)\r\n");
+    tree.Write("c/MORVA/MORVA.SCR", ".PLOT D\r\n");
+    tree.Write("c/MORVA/MORVA4.BAT", "@ECHO OFF\r\nC:\\MORVA\\MORVA %1\r\n");
+  };
+  ReportFaultPoints("morvain Configuration",
+                    SweepInstaller({makeWorld, keys, "c/MORVA", "C:\\MORVA",
+                                    " MORVA v4.03 configuration completed 03/14/92.", BackupStates(config), {}}));
 }
 
 }  // namespace

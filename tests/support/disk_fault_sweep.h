@@ -110,6 +110,22 @@ inline TreeFiles FilesBelow(const fs::path& root) {
   return files;
 }
 
+// Whether two trees hold the same files with the same bytes; the failure
+// names the files that differ.
+inline testing::AssertionResult SameFiles(const TreeFiles& expected, const TreeFiles& actual) {
+  std::string differ;
+  for (const auto& [path, bytes] : expected) {
+    const auto found = actual.find(path);
+    if (found == actual.end()) differ += " " + path + " (missing)";
+    else if (found->second != bytes) differ += " " + path;
+  }
+  for (const auto& [path, bytes] : actual) {
+    if (!expected.count(path)) differ += " " + path + " (not expected)";
+  }
+  if (differ.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "files that differ:" << differ;
+}
+
 // What a file may hold beyond its contents before the run and after a
 // complete run: other whole contents, or nothing (nullopt) where the file
 // may be missing.
@@ -117,9 +133,9 @@ using OtherWholeStates = std::map<std::string, std::vector<std::optional<std::st
 
 // Whether the files after a run that was cut short came through whole:
 // each file holds what it held before the run, what a complete run left in
-// it, or one of its other whole states; whatever a complete run keeps of
-// the files before it is still somewhere; and no temporary file of the
-// layer is left.
+// it, or one of its other whole states; what a complete run moves to
+// another name is still somewhere; and no temporary file of the layer is
+// left.
 inline testing::AssertionResult FilesCameThroughWhole(const TreeFiles& before, const TreeFiles& complete,
                                                       const TreeFiles& now,
                                                       const OtherWholeStates& others = {}) {
@@ -144,12 +160,16 @@ inline testing::AssertionResult FilesCameThroughWhole(const TreeFiles& before, c
                                : " is missing");
     }
   }
-  std::multiset<std::string> contentsNow;
+  // A complete run that moves a file's contents to another name (its
+  // backup, a numbered name) keeps them; the run cut short must have kept
+  // them too, under either name.
+  std::set<std::string> contentsNow;
   for (const auto& [path, bytes] : now) contentsNow.insert(bytes);
   for (const auto& [path, bytes] : before) {
-    bool kept = false;
-    for (const auto& [completePath, completeBytes] : complete) kept = kept || completeBytes == bytes;
-    if (kept && !contentsNow.count(bytes))
+    bool moved = false;
+    for (const auto& [completePath, completeBytes] : complete)
+      moved = moved || (completePath != path && completeBytes == bytes);
+    if (moved && !contentsNow.count(bytes))
       return testing::AssertionFailure() << "what " << path << " held before the run is lost";
   }
   return testing::AssertionSuccess();

@@ -187,6 +187,25 @@ TEST_F(UserWordsTest, AFailedWriteWhileRestoringKeepsTheWordList) {
   EXPECT_EQ(WordsOf("MORVA.DIC", true), (std::vector<std::string>{"DOG"}));
 }
 
+// A run whose restore failed leaves its words only in MORVA.WRD, beside a
+// new dictionary without them; the next run saves them again with the words
+// of that dictionary, instead of replacing the list.
+TEST_F(UserWordsTest, AWordListLeftByAnEarlierRunIsCarriedIntoTheNext) {
+  MakeDictionary("MORVA.DIC", {"DOG"}, {"CAD"});
+  tree.Write("c/MORVA/MORVA.WRD", DosLines({"LAYER", "", "HATCH"}));
+  EXPECT_EQ(RunInstallerSteps(SaveUserWords), 0);
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.WRD"), DosLines({"LAYER", "HATCH", "CAD"}));
+
+  MakeDictionary("MORVA.DIC", {"ZOOM"}, {});
+  EXPECT_EQ(RunInstallerSteps([] {
+              UserWordsSaved = true;
+              RestoreUserWords();
+            }),
+            0);
+  EXPECT_EQ(WordsOf("MORVA.DIC", true), (std::vector<std::string>{"CAD", "HATCH", "LAYER", "ZOOM"}));
+  EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD"));
+}
+
 // The exit action closes a dictionary left open by any way out, writing its
 // changes back.
 TEST_F(UserWordsTest, AnAbortWithTheDictionaryOpenWritesItBack) {
