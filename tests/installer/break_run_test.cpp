@@ -62,6 +62,20 @@ std::size_t BreakAtEveryKey(const BrokenRun& broken) {
   return keys.size();
 }
 
+TEST(BreakRun, FirstInstallationOfTheSampleWorld) {
+  std::string keys = "<Enter><Enter>C:\\MORVA<Enter>c<Enter>";
+  for (int i = 0; i < 40; ++i) keys += "<Enter>";
+  // MORVA.LSP stands copied while the questions are asked.
+  const std::size_t runs = BreakAtEveryKey(
+      {[](InstallerTree& tree) {
+         MakeSampleWorld(tree);
+         tree.SetEnv("MORVA_LPT1", "/dev/null");
+       },
+       keys, "a", "A:\\",
+       {{"c/MORVA/MORVA.LSP", {ScratchTree::ReadHost(kExamples / "distribution" / "MORVA.LSP")}}}});
+  std::cout << "[ break points ] morvain first Installation: " << runs << " keys\n";
+}
+
 TEST(BreakRun, Configuration) {
   const std::string config = DosLines({"/C0107", "/E72", "/I", "/PLPT1"});
   std::string keys = "c<Enter><Enter><Enter>";
