@@ -1,0 +1,79 @@
+// Whole Installations where one host file has two DOS names: drive letters
+// that map one directory (as SUBST makes them), and an editor's directory
+// whose files are hard links of the distribution's. Nothing is emptied or
+// lost, and the run ends as it would with separate files.
+#include <gtest/gtest.h>
+
+#include "support/disk_fault_sweep.h"
+#include "support/installer_run.h"
+#include "support/sample_world.h"
+
+namespace {
+
+const std::string kInstalled = " MORVA v4.03 installation completed 03/14/92.";
+
+std::string Drives(const InstallerTree& tree, const std::string& more = "") {
+  return "A=" + tree.Path("a").string() + ",floppy1440;C=" + tree.Path("c").string() + ",fixed" + more;
+}
+
+std::string InstallationKeys(const std::string& first) {
+  std::string keys = first;
+  for (int i = 0; i < 40; ++i) keys += "<Enter>";
+  return keys;
+}
+
+// The editor installed into the distribution's own directory, named by a
+// second letter: every copy finds its destination to be its source, and
+// only the files the run writes change.
+TEST(SharedFileRun, InstallingIntoTheDistributionUnderAnotherLetter) {
+  InstallerTree tree;
+  MakeSampleWorld(tree);
+  tree.SetEnv("MORVA_DRIVES", Drives(tree, ";E=" + tree.Path("a").string()));
+  const TreeFiles distribution = FilesBelow(tree.Path("a"));
+  // The search stops at the question for E:, which stands for A:.
+  const InstallerRun run =
+      RunWholeInstaller(tree, InstallationKeys("<Enter><?search drives E and up?><Enter><Enter>E:\\<Enter>"));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(InstallerRun::Row(1), kInstalled);
+  EXPECT_EQ(InstallerRun::Row(2), " MORVA Directory: E:\\");
+
+  TreeFiles expected = distribution;
+  expected["MORVALSP.OLD"] = distribution.at("MORVA.LSP");
+  const TreeFiles now = FilesBelow(tree.Path("a"));
+  for (const char* written : {"MORVA.LSP", "MORVA.CFG", "MORVA.SCR", "MORVA4.BAT"}) {
+    ASSERT_TRUE(now.count(written)) << written;
+    EXPECT_NE(now.at(written), "") << written;
+    expected[written] = now.at(written);
+  }
+  EXPECT_NE(now.at("MORVA.LSP"), distribution.at("MORVA.LSP"));
+  EXPECT_TRUE(SameFiles(expected, now));
+}
+
+// An editor's directory whose files are hard links of the distribution's
+// ends as one of copies does, and the distribution keeps its bytes: the
+// files the run rewrites become files of their own.
+TEST(SharedFileRun, AnEditorDirectoryOfHardLinks) {
+  const std::string keys = InstallationKeys("<Enter><Enter>C:\\MORVA<Enter>c<Enter>");
+  TreeFiles copied;
+  {
+    InstallerTree tree;
+    MakeSampleWorld(tree);
+    ASSERT_EQ(RunWholeInstaller(tree, keys).exitCode, 0);
+    copied = FilesBelow(tree.Path("c"));
+  }
+  InstallerTree tree;
+  MakeSampleWorld(tree);
+  tree.Dir("c/MORVA");
+  for (const auto& entry : fs::directory_iterator(tree.Path("a")))
+    fs::create_hard_link(entry.path(), tree.Path("c/MORVA") / entry.path().filename());
+  const TreeFiles distribution = FilesBelow(tree.Path("a"));
+  // The search offers the C:\MORVA it found.
+  const InstallerRun run = RunWholeInstaller(tree, InstallationKeys("<Enter><Enter><Enter>"));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(InstallerRun::Row(1), kInstalled);
+  EXPECT_TRUE(SameFiles(distribution, FilesBelow(tree.Path("a"))));
+  EXPECT_TRUE(SameFiles(copied, FilesBelow(tree.Path("c"))));
+  EXPECT_FALSE(fs::equivalent(tree.Path("a/MORVA.LSP"), tree.Path("c/MORVA/MORVA.LSP")));
+}
+
+}  // namespace
