@@ -3,6 +3,9 @@
 // installer's file step checks.
 #include "dictionary/user_words.h"
 
+#include <string>
+#include <vector>
+
 #include "common/paths.h"
 #include "console/screen.h"
 #include "dialogue/dialogue.h"
@@ -22,26 +25,25 @@ constexpr char kRestoringText[] = " Restoring user words to new MORVA.DIC dictio
 
 std::string InstallFile(const char* name) { return WithBackslash(RunState.InstallDir) + name; }
 
-}  // namespace
-
-void ResetUserWords() { UserWordsSaved = false; }
-
-// A word list that is already there was left by an earlier run that could
-// not put its words back into the dictionary: they exist nowhere else, so
-// they go into the new list first.
-void CarryEarlierWords() {
+// The lines of MORVA.WRD, read to its end; the file is closed again.
+std::vector<std::string> ReadWordList() {
+  std::vector<std::string> words;
   InText.Assign(InstallFile("MORVA.WRD"));
   CheckIo(kStepWordListName);
   InText.Reset();
   CheckIo(kStepWordList);
   while (!InText.Eof()) {
-    const std::string word = InText.ReadLn();
+    words.push_back(InText.ReadLn());
     CheckIo(kStepWordList);
-    if (!word.empty()) WriteUserWord(word);
   }
   InText.Close();
   CheckIo(kStepWordList);
+  return words;
 }
+
+}  // namespace
+
+void ResetUserWords() { UserWordsSaved = false; }
 
 void SaveUserWords() {
   if (!OpenDictionary(InstallFile("MORVA.DIC"))) return;
@@ -52,7 +54,13 @@ void SaveUserWords() {
   CheckIo(kStepWordList);
   ClearBody(0);
   crt::Write(kCheckingText);
-  if (earlierList) CarryEarlierWords();
+  // A word list that is already there was left by an earlier run that
+  // could not put its words back into the dictionary: they exist nowhere
+  // else, so they go into the new list first.
+  if (earlierList) {
+    for (const std::string& word : ReadWordList())
+      if (!word.empty()) WriteUserWord(word);
+  }
   WalkWords(WriteUserWord);
   OutText.Close();
   CheckIo(kStepWordList);
@@ -77,17 +85,7 @@ void RestoreUserWords() {
   if (!OpenDictionary(InstallFile("MORVA.DIC"))) return;
   ClearBody(0);
   crt::Write(kRestoringText);
-  InText.Assign(InstallFile("MORVA.WRD"));
-  CheckIo(kStepWordListName);
-  InText.Reset();
-  CheckIo(kStepWordList);
-  while (!InText.Eof()) {
-    const std::string word = InText.ReadLn();
-    CheckIo(kStepWordList);
-    AddWord(word);
-  }
-  InText.Close();
-  CheckIo(kStepWordList);
+  for (const std::string& word : ReadWordList()) AddWord(word);
   // The word list is the only other copy of the words: it goes only once the
   // dictionary that holds them is complete on disk.
   CloseDictionary();
