@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
 namespace dos {
@@ -18,7 +17,6 @@ struct FaultPlan {
   long failAt = 0;
   int hostError = 0;
   long counted = 0;
-  std::array<long, 4> countedOfKind{};
   bool happened = false;
   HostCallKind failedKind = HostCallKind::Write;
 };
@@ -30,7 +28,6 @@ FaultPlan plan;
 bool Refuse(HostCallKind kind) {
   if (!plan.counting) return false;
   ++plan.counted;
-  ++plan.countedOfKind[static_cast<std::size_t>(kind)];
   if (plan.counted != plan.failAt) return false;
   plan.happened = true;
   plan.failedKind = kind;
@@ -50,8 +47,6 @@ void PlanHostFault(long failAt, int hostError) {
 void EndHostFaultPlan() { plan = FaultPlan{}; }
 
 long HostCallsCounted() { return plan.counted; }
-
-long HostCallsCounted(HostCallKind kind) { return plan.countedOfKind[static_cast<std::size_t>(kind)]; }
 
 bool HostFaultHappened() { return plan.happened; }
 

@@ -26,7 +26,6 @@ void EndHostFaultPlan();
 
 // The calls counted since the plan was made.
 long HostCallsCounted();
-long HostCallsCounted(HostCallKind kind);
 // Whether the planned call has been made (and failed), and of what kind.
 bool HostFaultHappened();
 HostCallKind HostFaultKind();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "configurator_run.h"
-#include "dos/drives.h"
 #include "support/disk_fault_sweep.h"
 
 namespace {
@@ -18,9 +17,14 @@ TEST(ColorSaveFaults, EveryCallOfASave) {
   const std::string config = DosLines({"/E72", "/C0209", "", "/I"});
   std::optional<ColorTree> tree;
   TreeFiles before, complete;
-  for (const auto& [hostError, reason] : {std::pair{ENOSPC, "Disk Full"}, std::pair{EIO, "I/O"}}) {
+  // The reason the closing line gives for each error.
+  struct DiskError {
+    int hostError;
+    const char* reason;
+  };
+  for (const DiskError& error : {DiskError{ENOSPC, "Disk Full"}, DiskError{EIO, "I/O"}}) {
     const long calls = SweepDiskFaults(
-        hostError,
+        error.hostError,
         {[&] {
            tree.emplace();
            tree->Write("c/MORVA/MORVA.CFG", config);
@@ -40,18 +44,15 @@ TEST(ColorSaveFaults, EveryCallOfASave) {
              // The failed call did not touch what the save wrote.
              EXPECT_TRUE(SameFiles(complete, now));
            } else {
-             EXPECT_EQ(ProgramRun::Row(1), SaveErrorLine(reason));
+             EXPECT_EQ(ProgramRun::Row(1), SaveErrorLine(error.reason));
              // The backup of a save that failed keeps the previous lines
              // until the next save numbers it.
              EXPECT_TRUE(FilesCameThroughWhole(before, complete, now, {{"MORVA/MORVA.CFO", {config}}}));
            }
-           EXPECT_EQ(dos::CurrentDrive(), 2);
-           std::string current;
-           EXPECT_TRUE(dos::GetCurrentDirectory(0, current));
-           EXPECT_EQ(current, "C:\\MORVA");
+           EXPECT_TRUE(CurrentDirectoryIs("C:\\MORVA"));
          }});
     EXPECT_GT(calls, 0);
-    std::cout << "[ fault points ] morvacfg save, " << strerrorname_np(hostError) << ": " << calls << "\n";
+    std::cout << "[ fault points ] morvacfg save, " << strerrorname_np(error.hostError) << ": " << calls << "\n";
   }
 }
 

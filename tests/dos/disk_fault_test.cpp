@@ -80,7 +80,9 @@ TEST_F(DiskFaultTest, EachCallOfEachStep) {
        },
        {"ACAD.PGP", "ACAD_PGP.OLD", "ACAD_PGP.000"}},
   };
-  for (const auto& [hostError, code] : {std::pair{ENOSPC, dos::kDiskWriteError}, std::pair{EIO, dos::kHardwareFailure}}) {
+  // The code each error gives.
+  const std::pair<int, int> errors[] = {{ENOSPC, dos::kDiskWriteError}, {EIO, dos::kHardwareFailure}};
+  for (const auto& [hostError, code] : errors) {
     for (const FileStep& step : steps) {
       StartWorld();
       const auto before = Files();

@@ -63,33 +63,24 @@ std::size_t BreakAtEveryKey(const BrokenRun& broken) {
 }
 
 TEST(BreakRun, FirstInstallationOfTheSampleWorld) {
-  std::string keys = "<Enter><Enter>C:\\MORVA<Enter>c<Enter>";
-  for (int i = 0; i < 40; ++i) keys += "<Enter>";
   // MORVA.LSP stands copied while the questions are asked.
   const std::size_t runs = BreakAtEveryKey(
       {[](InstallerTree& tree) {
          MakeSampleWorld(tree);
          tree.SetEnv("MORVA_LPT1", "/dev/null");
        },
-       keys, "a", "A:\\",
+       kFirstInstallationKeys, "a", "A:\\",
        {{"c/MORVA/MORVA.LSP", {ScratchTree::ReadHost(kExamples / "distribution" / "MORVA.LSP")}}}});
   std::cout << "[ break points ] morvain first Installation: " << runs << " keys\n";
 }
 
 TEST(BreakRun, Configuration) {
-  const std::string config = DosLines({"/C0107", "/E72", "/I", "/PLPT1"});
-  std::string keys = "c<Enter><Enter><Enter>";
-  for (int i = 0; i < 20; ++i) keys += "<Enter>";
-  keys += "y<Enter>";
   const std::size_t runs = BreakAtEveryKey(
-      {[&](InstallerTree& tree) {
-         MakeSampleWorld(tree);
-         CopyDistribution(tree, "c/MORVA");
-         tree.Write("c/MORVA/MORVA.CFG", config);
-         tree.Write("c/MORVA/MORVALSP.OLD", "(SETQ MORVAP 1.7000)\r\n");
+      {[](InstallerTree& tree) {
+         MakeConfiguredWorld(tree);
          tree.SetEnv("MORVA_LPT1", "/dev/null");
        },
-       keys, "c/MORVA", "C:\\MORVA", {{"c/MORVA/MORVALSP.OLD", {std::nullopt}}}});
+       kConfigurationKeys, "c/MORVA", "C:\\MORVA", {{"c/MORVA/MORVALSP.OLD", {std::nullopt}}}});
   std::cout << "[ break points ] morvain Configuration: " << runs << " keys\n";
 }
 

@@ -98,19 +98,6 @@ void ReportFaultPoints(const std::string& run, const std::vector<long>& calls) {
             << " with EIO\n";
 }
 
-// An Installation answers the first questions and then Enter to every
-// other: the offered settings, yes to every AutoCAD file, no printout.
-std::string InstallationKeys(const std::string& first) {
-  std::string keys = first;
-  for (int i = 0; i < 40; ++i) keys += "<Enter>";
-  return keys;
-}
-
-const std::string kFirstInstallation = InstallationKeys("<Enter><Enter>C:\\MORVA<Enter>c<Enter>");
-// The search offers the C:\MORVA it found.
-const std::string kNextInstallation = InstallationKeys("<Enter><Enter><Enter>");
-const std::string kInstalled = " MORVA v4.03 installation completed 03/14/92.";
-
 // Each backup may be missing between its numbering and the run's new
 // backup, and MORVA.CFO holds the previous MORVA.CFG while it is written.
 OtherWholeStates BackupStates(const std::string& previousConfig) {
@@ -126,7 +113,7 @@ TEST(DiskFaultRun, FirstInstallationOfTheSampleWorld) {
   // MORVA.LSP stands copied before it is rewritten.
   others["c/MORVA/MORVA.LSP"] = {ScratchTree::ReadHost(kExamples / "distribution" / "MORVA.LSP")};
   ReportFaultPoints("morvain first Installation",
-                    SweepInstaller({MakeSampleWorld, kFirstInstallation, "a", "A:\\", kInstalled, others, {}}));
+                    SweepInstaller({MakeSampleWorld, kFirstInstallationKeys, "a", "A:\\", kInstallationCompleted, others, {}}));
 }
 
 // The sample world after a first Installation, whose user has added words
@@ -135,9 +122,9 @@ class InstalledWorld {
  public:
   InstalledWorld() {
     MakeSampleWorld(tree_);
-    const InstallerRun run = RunWholeInstaller(tree_, kFirstInstallation);
+    const InstallerRun run = RunWholeInstaller(tree_, kFirstInstallationKeys);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(InstallerRun::Row(1), kInstalled);
+    EXPECT_EQ(InstallerRun::Row(1), kInstallationCompleted);
     ResetDictionaryStore();
     EXPECT_TRUE(OpenDictionary(kDictionary));
     for (const std::string& word : kUserWords) EXPECT_TRUE(AddWord(word)) << word;
@@ -197,35 +184,23 @@ TEST(DiskFaultRun, NextInstallationKeepsTheUserWords) {
     if (now.at("c/MORVA/MORVA.DIC") == newDictionary) {
       EXPECT_TRUE(now.count("c/MORVA/MORVA.WRD")) << "the user's words are lost";
     }
-    const InstallerRun again = RunWholeInstaller(tree, kNextInstallation);
+    const InstallerRun again = RunWholeInstaller(tree, kNextInstallationKeys);
     EXPECT_EQ(again.exitCode, 0) << again.errors;
-    EXPECT_EQ(InstallerRun::Row(1), kInstalled) << "run again";
+    EXPECT_EQ(InstallerRun::Row(1), kInstallationCompleted) << "run again";
     EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD")) << "run again";
     EXPECT_TRUE(world.DictionaryKeepsTheWords()) << "run again";
   };
   ReportFaultPoints("morvain next Installation",
-                    SweepInstaller({[&](InstallerTree& tree) { world.CopyInto(tree); }, kNextInstallation,
-                                    "a", "A:\\", kInstalled, others, wordsKept}));
+                    SweepInstaller({[&](InstallerTree& tree) { world.CopyInto(tree); }, kNextInstallationKeys,
+                                    "a", "A:\\", kInstallationCompleted, others, wordsKept}));
 }
 
-// A Configuration in C:\MORVA, where an earlier Configuration has left its
-// files and the colour configurator its lines; the record is printed.
+// A Configuration whose record is printed.
 TEST(DiskFaultRun, Configuration) {
-  const std::string config = DosLines({"/C0107", "/E72", "/I", "/PLPT1"});
-  std::string keys = "c<Enter><Enter><Enter>";
-  for (int i = 0; i < 20; ++i) keys += "<Enter>";
-  keys += "y<Enter>";
-  auto makeWorld = [&](InstallerTree& tree) {
-    MakeSampleWorld(tree);
-    CopyDistribution(tree, "c/MORVA");
-    tree.Write("c/MORVA/MORVA.CFG", config);
-    tree.Write("c/MORVA/MORVALSP.OLD", "(SETQ MORVAP 1.7000)\r\n");
-    tree.Write("c/MORVA/MORVA.SCR", ".PLOT D\r\n");
-    tree.Write("c/MORVA/MORVA4.BAT", "@ECHO OFF\r\nC:\\MORVA\\MORVA %1\r\n");
-  };
   ReportFaultPoints("morvain Configuration",
-                    SweepInstaller({makeWorld, keys, "c/MORVA", "C:\\MORVA",
-                                    " MORVA v4.03 configuration completed 03/14/92.", BackupStates(config), {}}));
+                    SweepInstaller({MakeConfiguredWorld, kConfigurationKeys, "c/MORVA", "C:\\MORVA",
+                                    " MORVA v4.03 configuration completed 03/14/92.",
+                                    BackupStates(kConfiguredSwitches), {}}));
 }
 
 }  // namespace

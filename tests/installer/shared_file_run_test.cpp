@@ -10,16 +10,8 @@
 
 namespace {
 
-const std::string kInstalled = " MORVA v4.03 installation completed 03/14/92.";
-
 std::string Drives(const InstallerTree& tree, const std::string& more = "") {
   return "A=" + tree.Path("a").string() + ",floppy1440;C=" + tree.Path("c").string() + ",fixed" + more;
-}
-
-std::string InstallationKeys(const std::string& first) {
-  std::string keys = first;
-  for (int i = 0; i < 40; ++i) keys += "<Enter>";
-  return keys;
 }
 
 // The editor installed into the distribution's own directory, named by a
@@ -32,9 +24,9 @@ TEST(SharedFileRun, InstallingIntoTheDistributionUnderAnotherLetter) {
   const TreeFiles distribution = FilesBelow(tree.Path("a"));
   // The search stops at the question for E:, which stands for A:.
   const InstallerRun run =
-      RunWholeInstaller(tree, InstallationKeys("<Enter><?search drives E and up?><Enter><Enter>E:\\<Enter>"));
+      RunWholeInstaller(tree, AnsweredWithEnter("<Enter><?search drives E and up?><Enter><Enter>E:\\<Enter>"));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_EQ(InstallerRun::Row(1), kInstalled);
+  EXPECT_EQ(InstallerRun::Row(1), kInstallationCompleted);
   EXPECT_EQ(InstallerRun::Row(2), " MORVA Directory: E:\\");
 
   TreeFiles expected = distribution;
@@ -53,12 +45,11 @@ TEST(SharedFileRun, InstallingIntoTheDistributionUnderAnotherLetter) {
 // ends as one of copies does, and the distribution keeps its bytes: the
 // files the run rewrites become files of their own.
 TEST(SharedFileRun, AnEditorDirectoryOfHardLinks) {
-  const std::string keys = InstallationKeys("<Enter><Enter>C:\\MORVA<Enter>c<Enter>");
   TreeFiles copied;
   {
     InstallerTree tree;
     MakeSampleWorld(tree);
-    ASSERT_EQ(RunWholeInstaller(tree, keys).exitCode, 0);
+    ASSERT_EQ(RunWholeInstaller(tree, kFirstInstallationKeys).exitCode, 0);
     copied = FilesBelow(tree.Path("c"));
   }
   InstallerTree tree;
@@ -68,9 +59,9 @@ TEST(SharedFileRun, AnEditorDirectoryOfHardLinks) {
     fs::create_hard_link(entry.path(), tree.Path("c/MORVA") / entry.path().filename());
   const TreeFiles distribution = FilesBelow(tree.Path("a"));
   // The search offers the C:\MORVA it found.
-  const InstallerRun run = RunWholeInstaller(tree, InstallationKeys("<Enter><Enter><Enter>"));
+  const InstallerRun run = RunWholeInstaller(tree, kNextInstallationKeys);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_EQ(InstallerRun::Row(1), kInstalled);
+  EXPECT_EQ(InstallerRun::Row(1), kInstallationCompleted);
   EXPECT_TRUE(SameFiles(distribution, FilesBelow(tree.Path("a"))));
   EXPECT_TRUE(SameFiles(copied, FilesBelow(tree.Path("c"))));
   EXPECT_FALSE(fs::equivalent(tree.Path("a/MORVA.LSP"), tree.Path("c/MORVA/MORVA.LSP")));

@@ -87,12 +87,11 @@ inline long SweepDiskFaults(int hostError, const SweptRun& swept) {
     swept.prepare();
     dos::PlanHostFault(call, hostError);
     swept.run();
-    DiskFault fault{call, hostError, dos::HostFaultKind()};
-    const bool happened = dos::HostFaultHappened();
+    const DiskFault fault{call, hostError, dos::HostFaultKind()};
+    // A run is the same as the complete one up to its failing call.
+    EXPECT_TRUE(dos::HostFaultHappened()) << fault.Describe() << ": the run never made it";
     dos::EndHostFaultPlan();
-    // A run that no longer reaches the call (one before it took another
-    // way) has nothing to show.
-    if (happened) swept.check(fault);
+    swept.check(fault);
   }
   return calls;
 }
