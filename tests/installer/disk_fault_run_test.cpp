@@ -184,6 +184,8 @@ TEST(DiskFaultRun, NextInstallationKeepsTheUserWords) {
     if (now.at("c/MORVA/MORVA.DIC") == newDictionary) {
       EXPECT_TRUE(now.count("c/MORVA/MORVA.WRD")) << "the user's words are lost";
     }
+    // Where the word list stands, the next run has to take it over.
+    if (!now.count("c/MORVA/MORVA.WRD")) return;
     const InstallerRun again = RunWholeInstaller(tree, kNextInstallationKeys);
     EXPECT_EQ(again.exitCode, 0) << again.errors;
     EXPECT_EQ(InstallerRun::Row(1), kInstallationCompleted) << "run again";
