@@ -278,11 +278,15 @@ TEST(MainFlow, FinalScreenAfterConfiguration) {
 
 TEST(MainFlow, InstallationIntoANewDirectoryRunsToItsFinalScreen) {
   // Without a MORVA.LSP in the new directory only MORVA.CFG is written, and
-  // the run goes on to its end.
+  // the run goes on to its end; AutoCAD's files are left alone.
   InstallerTree tree;
   WriteDistribution(tree, "a");
   std::string keys = "<Enter><Enter>C:\\NEW<Enter>c<Enter>";
-  for (int i = 0; i < 60; ++i) keys += "<Enter>";
+  // The questionnaire's 20 questions, each answered by Enter.
+  for (int i = 0; i < 20; ++i) keys += "<Enter>";
+  keys += "<?Continue with automatic ACAD.PGP installation? [Y/n]>N<Enter>"
+          "<?Continue with automatic ACAD.LSP installation? [Y/n]>N<Enter>"
+          "<?Print configuration record to LPT1? [y/N]><Enter>";
   EXPECT_EQ(RunWholeInstaller(tree, keys).exitCode, 0);
   EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 installation completed 03/14/92.");
   EXPECT_EQ(InstallerRun::Row(2), " MORVA Directory: C:\\NEW");
