@@ -69,12 +69,12 @@ std::string BlockOf(const std::string& morvaLsp) {
 TEST(InstallationRun, TenInstallationsInARowLeaveOnePairAndOneBlock) {
   InstallerTree tree;
   MakeSampleWorld(tree);
-  // What each AutoCAD file held before run k (k = 0 for the start).
-  std::map<std::string, std::vector<std::string>> before;
+  // What each AutoCAD file held after each run (the start as run 0).
+  std::map<std::string, std::vector<std::string>> history;
   for (const char* dir : kAcadDirs) {
     for (const char* name : {"/ACAD.PGP", "/ACAD.LSP"}) {
       const std::string file = dir + std::string(name);
-      before[file].push_back(tree.Read(file));
+      history[file].push_back(tree.Read(file));
     }
   }
 
@@ -85,25 +85,26 @@ TEST(InstallationRun, TenInstallationsInARowLeaveOnePairAndOneBlock) {
     ASSERT_EQ(InstallerRun::Row(1), " MORVA v4.03 installation completed 03/14/92.");
     EXPECT_EQ(crt::ReadChars(28, 12, 32), " ACAD.PGP     : Add MORVA   ");
     EXPECT_EQ(crt::ReadChars(28, 13, 32), " ACAD.LSP     : Add & Modify");
-    for (auto& [file, versions] : before) versions.push_back(tree.Read(file));
+    for (auto& [file, versions] : history) versions.push_back(tree.Read(file));
   }
 
   const std::string block = BlockOf(tree.Read("c/MORVA/MORVA.LSP"));
   const std::string pair = DosLines({"MORVA!,C:\\MORVA\\MORVA /A,300000,,0",
                                      "MORVAX,C:\\MORVA\\MORVA /X,300000,,4"});
   // The first run: the sample's own lines, without the old editor routine.
-  const std::string& sampleLsp = before["c/ACAD/ACAD.LSP"][0];
+  const std::string& sampleLsp = history["c/ACAD/ACAD.LSP"][0];
   const std::string oldRoutine = DosLines({"(DEFUN C:CE ()", "  (LOAD \"C:/MORVA/ZNPE30\")", "  (C:CE)", ")"});
   ASSERT_NE(sampleLsp.find(oldRoutine), std::string::npos);
   std::string keptLsp = sampleLsp;
   keptLsp.erase(keptLsp.find(oldRoutine), oldRoutine.size());
+  // What the first run makes of each file.
   const std::map<std::string, std::string> first = {
-      {"c/ACAD/ACAD.PGP", before["c/ACAD/ACAD.PGP"][0] + pair},
+      {"c/ACAD/ACAD.PGP", history["c/ACAD/ACAD.PGP"][0] + pair},
       {"c/ACAD/ACAD.LSP", keptLsp + block},
       {"c/ACAD12/ACAD.PGP", DosLines({"SH,,28000,*DOS Command: ,0"}) + pair},
       {"c/ACAD12/ACAD.LSP", DosLines({";R12 start-up", "(PRINC)"}) + block},
   };
-  for (const auto& [file, versions] : before) {
+  for (const auto& [file, versions] : history) {
     SCOPED_TRACE(file);
     const bool lisp = file.find(".LSP") != std::string::npos;
     for (int run = 1; run <= 10; ++run) {
