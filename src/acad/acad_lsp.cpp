@@ -5,6 +5,7 @@
 #include "acad/acad_dirs.h"
 #include "acad/acad_editing.h"
 #include "acad/acad_file_questions.h"
+#include "acad/line_key.h"
 #include "acad/lisp_routines.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -46,7 +47,7 @@ void CopyWithoutOldRoutines() {
     CheckIo(kReadLineCode);
     RoutineRemoval removal;
     if (EditorSettings.RemoveOldFunctions) {
-      const std::string key = LispLineKey(line);
+      const std::string key = LineKey(line);
       if (IsMorvaLine(key)) continue;
       if (const RoutineHead* head = FindRoutineHead(key)) {
         RemoveRoutine(*head, line, removal);

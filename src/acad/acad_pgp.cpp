@@ -7,8 +7,8 @@
 #include "acad/acad_dirs.h"
 #include "acad/acad_editing.h"
 #include "acad/acad_file_questions.h"
+#include "acad/line_key.h"
 #include "common/paths.h"
-#include "common/text.h"
 #include "console/screen.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/editor_settings.h"
@@ -24,16 +24,13 @@ constexpr int kCloseBackupCode = 12;
 constexpr int kCommandLineCode = 16;
 constexpr int kCloseNewCode = 21;
 
-// Keys are looked for where a line cut at 255 characters would have them.
-constexpr std::size_t kKeyLength = 255;
-
 const char* const kPgpFile = "ACAD.PGP";
 
 // Every command whose name starts with the product word goes, in any case
 // and however indented, so that the pair of an earlier installation never
 // stays beside the new one.
 bool IsMorvaCommand(const std::string& line) {
-  return UpperString(TrimLeft(line.substr(0, kKeyLength)).substr(0, 5)) == "MORVA";
+  return LineKey(line).compare(0, 5, "MORVA") == 0;
 }
 
 // Copies the old file (InText) to the new one (OutText) without its empty

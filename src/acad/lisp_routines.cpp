@@ -3,14 +3,12 @@
 
 #include <array>
 
-#include "common/text.h"
 #include "console/screen.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/run_state.h"
 
 namespace {
 
-constexpr std::size_t kKeyLength = 255;
 constexpr int kMessageRow = 8;
 constexpr int kPendingErrorCode = 28;
 constexpr int kReadLineCode = 29;
@@ -58,10 +56,6 @@ void ShowRemoval(const char* name) {
 }
 
 }  // namespace
-
-std::string LispLineKey(const std::string& line) {
-  return UpperString(TrimLeft(line.substr(0, kKeyLength)));
-}
 
 const RoutineHead* FindRoutineHead(const std::string& key) {
   for (const RoutineHead& head : kRoutineHeads) {

@@ -13,12 +13,8 @@ struct RoutineHead {
   bool showMessage;   // whether the removal is shown on row 8
 };
 
-// The key of an ACAD.LSP line: its first 255 characters without the leading
-// characters of codes up to 32, upper-cased.
-std::string LispLineKey(const std::string& line);
-
-// The first head, in the order they are tried, that occurs in a key; none
-// when no head does.
+// The first head, in the order they are tried, that occurs in a line's key
+// (line_key.h); none when no head does.
 const RoutineHead* FindRoutineHead(const std::string& key);
 
 // The state of one removal, reset before each line of the copy is examined.

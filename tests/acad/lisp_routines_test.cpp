@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "acad/line_key.h"
 #include "acad/lisp_routines.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(LispRoutines, HeadsNameTheRoutineAndItsMessage) {
       {"(SETQ C:CE 1)", nullptr, false},
   };
   for (const HeadCase& c : cases) {
-    const RoutineHead* head = FindRoutineHead(LispLineKey(c.line));
+    const RoutineHead* head = FindRoutineHead(LineKey(c.line));
     if (c.name == nullptr) {
       EXPECT_EQ(head, nullptr) << c.line;
       continue;
@@ -71,9 +72,9 @@ TEST(LispRoutines, HeadsNameTheRoutineAndItsMessage) {
 }
 
 TEST(LispRoutines, KeyIsTheStartOfTheLine) {
-  EXPECT_EQ(LispLineKey(" \t\x01(defun c:ce ()"), "(DEFUN C:CE ()");
-  EXPECT_EQ(LispLineKey(std::string(255, ' ') + "(DEFUN C:CE ()"), "");
-  EXPECT_EQ(LispLineKey(std::string(250, ' ') + "(DEFUN C:CE ()"), "(DEFU");
+  EXPECT_EQ(LineKey(" \t\x01(defun c:ce ()"), "(DEFUN C:CE ()");
+  EXPECT_EQ(LineKey(std::string(255, ' ') + "(DEFUN C:CE ()"), "");
+  EXPECT_EQ(LineKey(std::string(250, ' ') + "(DEFUN C:CE ()"), "(DEFU");
 }
 
 TEST(LispRoutines, ParenthesesDecideWhetherTheRoutineIsOpen) {
