@@ -10,6 +10,15 @@ namespace {
 // Swap the red and blue bits: the PC and ANSI order them differently.
 int AnsiColour(int pcColour) { return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2); }
 
+// Appends one SGR parameter. Appending the separator and the number one
+// after the other, rather than building ";" + number first, also keeps
+// g++ 12 at -O3 from a false -Wrestrict warning on the inlined
+// concatenation.
+void AddParameter(std::string& sgr, int parameter) {
+  sgr += ';';
+  sgr += std::to_string(parameter);
+}
+
 }  // namespace
 
 AttributeStyle StyleFor(int videoMode, int terminalColours) {
@@ -33,12 +42,12 @@ std::string AttributeSgr(std::uint8_t attr, AttributeStyle style) {
     return sgr + "m";
   }
   if (style == AttributeStyle::Colour16 && bright) {
-    sgr += ";" + std::to_string(90 + AnsiColour(foreground & 7));
+    AddParameter(sgr, 90 + AnsiColour(foreground & 7));
   } else {
     if (bright) sgr += ";1";
-    sgr += ";" + std::to_string(30 + AnsiColour(foreground & 7));
+    AddParameter(sgr, 30 + AnsiColour(foreground & 7));
   }
-  sgr += ";" + std::to_string(40 + AnsiColour(background));
+  AddParameter(sgr, 40 + AnsiColour(background));
   if (blink) sgr += ";5";
   return sgr + "m";
 }

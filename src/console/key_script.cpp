@@ -40,7 +40,8 @@ const std::vector<NamedKey>& NamedKeys() {
         {"F12", ExtendedKey(scan::kF12)},
     };
     for (int n = 1; n <= 10; ++n)
-      list.push_back({"F" + std::to_string(n), ExtendedKey(static_cast<std::uint8_t>(scan::kF1 + n - 1))});
+      list.push_back({std::string("F").append(std::to_string(n)),
+                      ExtendedKey(static_cast<std::uint8_t>(scan::kF1 + n - 1))});
     for (char letter = 'A'; letter <= 'Z'; ++letter)
       list.push_back({std::string("Ctrl-") + letter, CharKey(static_cast<std::uint8_t>(letter - 'A' + 1))});
     // Ctrl-Break reaches the programs as the same code as Ctrl-C.

@@ -33,7 +33,7 @@ std::string CutToDosName(const std::string& component, bool allowWildcards) {
   for (const unsigned char c : component)
     if (c != '.' && !IsNameCharacter(c, allowWildcards)) return "";
   std::string name = base.substr(0, 8);
-  if (!extension.empty()) name += "." + extension.substr(0, 3);
+  if (!extension.empty()) name.append(".").append(extension, 0, 3);
   return UpperName(name);
 }
 

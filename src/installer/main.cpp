@@ -1,5 +1,36 @@
 // The entry of morvain, the installation and configuration program.
 #include "installer/main_flow.h"
+#include "program/command_line.h"
 #include "program/program.h"
 
-int main(int, char** argv) { return RunProgram("morvain", argv[0], RunInstaller); }
+namespace {
+
+constexpr char kHelp[] =
+    "usage: morvain\n"
+    "Installs or configures the MORVA editor on the drives of a DOS emulator; start\n"
+    "it in the directory that holds the distribution files.\n"
+    "\n"
+    "Environment:\n"
+    "  MORVA_DRIVES       the DOS drives, e.g. C=/home/me/dos/c;A=/srv/a,floppy1440\n"
+    "                     (unset: drive C: is the start directory)\n"
+    "  MORVA_TODAY        today's date as YYYY-MM-DD\n"
+    "  MORVA_BIOS         the BIOS bytes as model,submodel,mm/dd/yy: FC,00,06/10/85\n"
+    "  MORVA_PRN, MORVA_LPT1, MORVA_LPT2, MORVA_COM1 to MORVA_COM4\n"
+    "                     where a printed record goes (unset: LPT1.PRN and so on\n"
+    "                     in the start directory)\n"
+    "  MORVA_VIDEO_MODE   the video mode at start: 1, 2, 3 or 7\n"
+    "  MORVA_SCREEN       headless (the final screen printed as text) or terminal\n"
+    "  MORVA_KEYS         a key script that replaces the keyboard, e.g. C<Enter>\n"
+    "  MORVA_KEYS_FILE    a file that holds the key script\n"
+    "  MORVA_KEYS_RECORD  a file that records the keys typed, as a key script\n"
+    "  MORVA_SCREEN_LOG   a file that gets the screen each time a key is awaited\n"
+    "  NO_COLOR           start a terminal in monochrome (video mode 7)\n"
+    "\n"
+    "See morvain(1) for the key-script notation, the exit codes and the files.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto answered = AnswerCommandLine("morvain", kHelp, argc, argv)) return *answered;
+  return RunProgram("morvain", argv[0], RunInstaller);
+}

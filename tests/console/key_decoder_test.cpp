@@ -21,7 +21,8 @@ std::string DecodeAll(std::string bytes, bool utf8 = true) {
     if (decoded.consumed == 0) decoded = DecodeKey(bytes, false, utf8);
     bytes.erase(0, decoded.consumed);
     if (!decoded.key) continue;
-    if (decoded.key->ch == 0) keys += "[" + std::to_string(decoded.key->scan) + "]";
+    if (decoded.key->ch == 0)
+      keys.append("[").append(std::to_string(decoded.key->scan)).append("]");
     else keys += static_cast<char>(decoded.key->ch);
   }
   return keys;

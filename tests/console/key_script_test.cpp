@@ -17,7 +17,7 @@ std::string Steps(const std::string& script) {
   std::string out;
   for (const ScriptStep& step : ParseKeyScript(script)) {
     if (step.isCheck) out += "{" + step.checkText + "}";
-    else if (step.key.ch == 0) out += "[" + std::to_string(step.key.scan) + "]";
+    else if (step.key.ch == 0) out.append("[").append(std::to_string(step.key.scan)).append("]");
     else out += static_cast<char>(step.key.ch);
   }
   return out;

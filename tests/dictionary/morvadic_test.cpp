@@ -61,23 +61,25 @@ TEST_F(MorvadicTest, RefusesWhatItCannotDoWithExitCode2) {
   ASSERT_EQ(Tool("new T.DIC").code, 0);
   const std::string dictionary = FileBytes("T.DIC");
   tree.Write("c/JUNK.DIC", "not a dictionary");
+  tree.Write("c/lower.dic", "made by another program");
   tree.Write("c/bad.txt", "good\nbad word\n");
   struct Case {
     std::string args;
     std::string message;  // part of what standard error says
   };
   const Case cases[] = {
-      {"", "usage:"},
-      {"frob T.DIC", "usage:"},
-      {"add T.DIC", "usage:"},
-      {"words T.DIC --every", "usage:"},
-      {"close T.DIC extra", "usage:"},
+      {"", "no verb given"},
+      {"frob T.DIC", "unknown verb \"frob\""},
+      {"add T.DIC", "usage: morvadic add FILE WORD..."},
+      {"words T.DIC --every", "usage: morvadic words FILE [--all]"},
+      {"close T.DIC extra", "usage: morvadic close FILE"},
       {"words NONE.DIC", "NONE.DIC: no such file"},
       {"words nodir/T.DIC", "no such directory"},
       {"words JUNK.DIC", "JUNK.DIC: not a dictionary"},
       {"words DICTIONARY.DIC", "not a DOS 8.3 file name"},
       {"new T.DIC", "T.DIC: exists already"},
-      {"new new.dic", "give it as NEW.DIC"},
+      {"new t.dic", "t.dic: exists already"},
+      {"new LOWER.DIC", "LOWER.DIC: exists already"},
       {"new NEW.DIC bad.txt", "bad.txt:2: 'bad word'"},
       {"new NEW.DIC none.txt", "none.txt: cannot be read"},
       {"add T.DIC good 3d", "'3d': only A to Z"},
@@ -92,6 +94,21 @@ TEST_F(MorvadicTest, RefusesWhatItCannotDoWithExitCode2) {
   EXPECT_FALSE(tree.Exists("c/NEW.DIC"));
 }
 
+// DOS makes new names in upper case, so a name given in lower case becomes
+// its upper-case form, and the tool says so.
+TEST_F(MorvadicTest, NewMakesTheNameInUpperCase) {
+  const ToolRun lower = Tool("new words.dic");
+  EXPECT_EQ(lower.code, 0);
+  EXPECT_EQ(lower.err, "morvadic: words.dic: made as WORDS.DIC, since DOS makes new names in upper case\n");
+  EXPECT_TRUE(tree.Exists("c/WORDS.DIC"));
+  EXPECT_FALSE(tree.Exists("c/words.dic"));
+  EXPECT_EQ(Tool("words Words.Dic").code, 0);
+
+  const ToolRun upper = Tool("new UPPER.DIC");
+  EXPECT_EQ(upper.code, 0);
+  EXPECT_EQ(upper.err, "");
+}
+
 // A disk that fills up while words are added: the tool stops with exit code
 // 2 and leaves the user's file as it was, neither half rewritten nor half
 // made. A file size limit of 2048 bytes stands for the full disk.
@@ -103,7 +120,7 @@ TEST_F(MorvadicTest, AFailedWriteLeavesTheFileAsItWas) {
   // follow need a second section, which cannot be written.
   std::string words = "car";
   for (char first = 'D'; first <= 'Z'; ++first)
-    words += " " + std::string(1, first) + "ABCDEFGHIJKLMNOPQRSTUVWXYZABC";
+    words.append(" ").append(1, first).append("ABCDEFGHIJKLMNOPQRSTUVWXYZABC");
   const std::string fullDisk = "trap '' XFSZ; ulimit -f 4; ";
 
   const ToolRun add = Tool("add T.DIC " + words, fullDisk);

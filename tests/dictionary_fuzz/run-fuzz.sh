@@ -12,7 +12,7 @@ build=${MORVA_FUZZ_BUILD:-$root/build-fuzz}
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DMORVA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVA_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
   >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target dictionary_fuzz -j2

@@ -140,7 +140,7 @@ TEST(DirectoryEntry, FieldPlaceFollowsTheLabel) {
       AskDirectory(directory, {c.label, "", "", false, false, true}, done);
     }).exitCode, 3);
     EXPECT_EQ(crt::ReadChars(c.firstColumn - 1, 6, 1),
-              " " + std::string(c.label) + " Directory: ");
+              std::string(" ").append(c.label).append(" Directory: "));
     EXPECT_EQ(crt::ReadChars(80 - c.firstColumn, 6, c.firstColumn),
               std::string(80 - c.firstColumn, 'X'));
     EXPECT_EQ(crt::ReadChars(1, 6, 80), " ");

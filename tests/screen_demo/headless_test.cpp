@@ -19,7 +19,7 @@ std::vector<std::string> Rows(const std::string& out) {
 
 TEST(DemoHeadless, PrintsTheFinalScreenAsUtf8TextWithoutTrailingBlanks) {
   ScratchTree tree;
-  const DemoResult run = RunDemo(tree, {{"MORVA_KEYS", "a<F1><Up><Ctrl-C>q"}});
+  const ProcessRun run = RunDemo(tree, {{"MORVA_KEYS", "a<F1><Up><Ctrl-C>q"}});
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.err, "");
   const auto rows = Rows(run.out);
@@ -36,7 +36,7 @@ TEST(DemoHeadless, PrintsTheFinalScreenAsUtf8TextWithoutTrailingBlanks) {
 
 TEST(DemoHeadless, AUsedUpScriptEndsWithExitCode3AfterShowingTheScreen) {
   ScratchTree tree;
-  const DemoResult run = RunDemo(tree, {{"MORVA_KEYS", "xy"}});
+  const ProcessRun run = RunDemo(tree, {{"MORVA_KEYS", "xy"}});
   EXPECT_EQ(run.code, 3);
   EXPECT_EQ(run.err, "key script ended\n");
   const auto rows = Rows(run.out);
@@ -46,9 +46,9 @@ TEST(DemoHeadless, AUsedUpScriptEndsWithExitCode3AfterShowingTheScreen) {
 
 TEST(DemoHeadless, AFailedScreenCheckEndsWithExitCode4) {
   ScratchTree tree;
-  const DemoResult passed = RunDemo(tree, {{"MORVA_KEYS", "<?Press keys; q or e ends>a<?Last key: 97>q"}});
+  const ProcessRun passed = RunDemo(tree, {{"MORVA_KEYS", "<?Press keys; q or e ends>a<?Last key: 97>q"}});
   EXPECT_EQ(passed.code, 0) << passed.err;
-  const DemoResult failed = RunDemo(tree, {{"MORVA_KEYS", "a<?Last key: 98>q"}});
+  const ProcessRun failed = RunDemo(tree, {{"MORVA_KEYS", "a<?Last key: 98>q"}});
   EXPECT_EQ(failed.code, 4);
   EXPECT_EQ(failed.err, "key script expected: Last key: 98\n");
   EXPECT_EQ(Rows(failed.out)[19], " Last key: 97");
@@ -56,7 +56,7 @@ TEST(DemoHeadless, AFailedScreenCheckEndsWithExitCode4) {
 
 TEST(DemoHeadless, AnUnknownKeyNameIsRefusedAtStart) {
   ScratchTree tree;
-  const DemoResult run = RunDemo(tree, {{"MORVA_KEYS", "ab<Foo>q"}});
+  const ProcessRun run = RunDemo(tree, {{"MORVA_KEYS", "ab<Foo>q"}});
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "screen_demo: key script line 1, column 3: unknown key <Foo>\n");
@@ -65,7 +65,7 @@ TEST(DemoHeadless, AnUnknownKeyNameIsRefusedAtStart) {
 TEST(DemoHeadless, TheScreenLogHoldsOneSnapshotPerKeyWait) {
   ScratchTree tree;
   const std::string log = tree.Path("screen.log").string();
-  const DemoResult run = RunDemo(tree, {{"MORVA_KEYS", "a<Down>q"}, {"MORVA_SCREEN_LOG", log}});
+  const ProcessRun run = RunDemo(tree, {{"MORVA_KEYS", "a<Down>q"}, {"MORVA_SCREEN_LOG", log}});
   EXPECT_EQ(run.code, 0);
   const auto rows = Rows(ScratchTree::ReadHost(log));
   ASSERT_EQ(rows.size(), 3u * 26u);
@@ -78,7 +78,7 @@ TEST(DemoHeadless, TheScreenLogHoldsOneSnapshotPerKeyWait) {
 
 TEST(DemoHeadless, StandardInputThatIsNotATerminalIsTheScript) {
   ScratchTree tree;
-  const DemoResult run = RunDemo(tree, {}, "b<Enter>\nq\n");
+  const ProcessRun run = RunDemo(tree, {}, "b<Enter>\nq\n");
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(Rows(run.out)[20], " Keys: 98 13 113");
 }
@@ -86,7 +86,7 @@ TEST(DemoHeadless, StandardInputThatIsNotATerminalIsTheScript) {
 TEST(DemoHeadless, AScriptFileMayHoldLineBreaks) {
   ScratchTree tree;
   const fs::path script = tree.Write("answers.keys", "1<Enter>\r\n2<Tab>\r\n<PgDn>q\r\n");
-  const DemoResult run = RunDemo(tree, {{"MORVA_KEYS_FILE", script.string()}});
+  const ProcessRun run = RunDemo(tree, {{"MORVA_KEYS_FILE", script.string()}});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(Rows(run.out)[20], " Keys: 49 13 50 9 181 113");
 }
@@ -94,11 +94,11 @@ TEST(DemoHeadless, AScriptFileMayHoldLineBreaks) {
 TEST(DemoHeadless, ARecordedRunReplaysToTheSameScreen) {
   ScratchTree tree;
   const std::string recording = tree.Path("run.keys").string();
-  const DemoResult recorded = RunDemo(
+  const ProcessRun recorded = RunDemo(
       tree, {{"MORVA_KEYS", "<<\xc3\xa9<F10><Alt-X><Ctrl-C><Esc><Enter><Home>q"}, {"MORVA_KEYS_RECORD", recording}});
   EXPECT_EQ(recorded.code, 0);
   EXPECT_EQ(ScratchTree::ReadHost(recording), "<<\xc3\xa9<F10><Alt-X><Ctrl-C><Esc><Enter>\n<Home>q");
-  const DemoResult replayed = RunDemo(tree, {{"MORVA_KEYS_FILE", recording}});
+  const ProcessRun replayed = RunDemo(tree, {{"MORVA_KEYS_FILE", recording}});
   EXPECT_EQ(replayed.code, 0);
   EXPECT_EQ(replayed.out, recorded.out);
 }

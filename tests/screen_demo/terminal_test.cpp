@@ -138,7 +138,7 @@ bool SendsAColour(const std::string& row) {
 
 TEST_F(DemoInTerminal, TheScreenReadBackIsTheScreenDrawn) {
   // The same program headless with no keys prints the screen it starts with.
-  const DemoResult headless = RunDemo(tree, {{"MORVA_KEYS", ""}});
+  const ProcessRun headless = RunDemo(tree, {{"MORVA_KEYS", ""}});
   std::vector<std::string> expected;
   std::istringstream lines(headless.out);
   for (std::string line; std::getline(lines, line);) expected.push_back(line);
@@ -356,7 +356,7 @@ TEST_F(DemoInTerminal, ARecordedSessionReplaysHeadlessToTheSameScreen) {
   ASSERT_TRUE(pane.WaitForText("EXIT=0"));
   const auto terminalRows = pane.Rows();
 
-  const DemoResult replayed = RunDemo(tree, {{"MORVA_KEYS_FILE", recording}});
+  const ProcessRun replayed = RunDemo(tree, {{"MORVA_KEYS_FILE", recording}});
   EXPECT_EQ(replayed.code, 0) << replayed.err;
   std::istringstream lines(replayed.out);
   int row = 0;

@@ -20,6 +20,7 @@
 #include "dos/dos_start.h"
 #include "dos/drives.h"
 #include "dos/io_result.h"
+#include "program/command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -28,14 +29,27 @@ namespace {
 constexpr int kUnknownWords = 1;
 constexpr int kFailed = 2;
 
-constexpr char kUsage[] =
+constexpr char kHelp[] =
     "usage: morvadic new FILE [WORDLIST]\n"
     "       morvadic add FILE WORD...\n"
     "       morvadic words FILE [--all]\n"
     "       morvadic check FILE WORD...\n"
-    "       morvadic close FILE\n";
+    "       morvadic close FILE\n"
+    "Makes, extends, lists, checks and closes MORVA.DIC spelling dictionaries.\n"
+    "\n"
+    "  new    make FILE (in upper case) with one open section, then add the words\n"
+    "         of WORDLIST, one a line\n"
+    "  add    add each WORD that FILE does not know yet\n"
+    "  words  list the words of the open sections (with --all, of every section)\n"
+    "  check  print each WORD that FILE does not know; exit code 1 if there is one\n"
+    "  close  mark every section closed\n"
+    "\n"
+    "Environment:\n"
+    "  TMPDIR  where the copy that new, add and close edit is made (unset: /tmp)\n"
+    "\n"
+    "See morvadic(1).\n";
 
-// A failure that ends the tool with exit code 2 and a message.
+// A failure that ends the tool with exit code 2 and a one-line message.
 struct ToolError {
   std::string message;
 };
@@ -191,15 +205,17 @@ void EditDictionary(const DictionaryFile& file, bool makeNew, const std::functio
 
 int NewCommand(const DictionaryFile& file, const std::vector<std::string>& args) {
   if (file.exists) throw ToolError{file.hostPath + ": exists already; new makes a new file"};
-  const std::string name = file.dosPath.substr(3);
-  if (dos::detail::UpperName(name) != name)
-    throw ToolError{file.hostPath + ": DOS makes new names in upper case; give it as " +
-                    dos::detail::UpperName(name)};
   const std::vector<std::string> words = args.size() > 1 ? ReadWordList(args[1])
                                                          : std::vector<std::string>{};
   EditDictionary(file, true, [&] {
     for (const std::string& word : words) AddWord(word);
   });
+  // The DOS layer makes new names in upper case, so a name given otherwise
+  // is not the one the user will look for.
+  const std::string name = file.dosPath.substr(3);
+  if (dos::detail::UpperName(name) != name)
+    std::cerr << "morvadic: " << file.hostPath << ": made as " << dos::detail::UpperName(name)
+              << ", since DOS makes new names in upper case\n";
   return 0;
 }
 
@@ -239,41 +255,45 @@ int CloseCommand(const DictionaryFile& file, const std::vector<std::string>&) {
 
 struct Command {
   const char* name;
-  std::size_t minArgs;  // FILE included
+  const char* arguments;  // as the usage line shows them
+  std::size_t minArgs;    // FILE included
   std::size_t maxArgs;
   int (*run)(const DictionaryFile&, const std::vector<std::string>&);
 };
 
 const Command kCommands[] = {
-    {"new", 1, 2, NewCommand},       {"add", 2, SIZE_MAX, AddCommand},
-    {"words", 1, 2, WordsCommand},   {"check", 2, SIZE_MAX, CheckCommand},
-    {"close", 1, 1, CloseCommand},
+    {"new", "FILE [WORDLIST]", 1, 2, NewCommand},
+    {"add", "FILE WORD...", 2, SIZE_MAX, AddCommand},
+    {"words", "FILE [--all]", 1, 2, WordsCommand},
+    {"check", "FILE WORD...", 2, SIZE_MAX, CheckCommand},
+    {"close", "FILE", 1, 1, CloseCommand},
 };
 
 int Run(const std::vector<std::string>& argv) {
-  if (argv.empty()) throw ToolError{};
+  if (argv.empty()) throw ToolError{"no verb given (see morvadic --help)"};
   for (const Command& command : kCommands) {
     if (argv[0] != command.name) continue;
     const std::vector<std::string> args(argv.begin() + 1, argv.end());
-    if (args.size() < command.minArgs || args.size() > command.maxArgs) throw ToolError{};
-    if (argv[0] == "words" && args.size() == 2 && args[1] != "--all") throw ToolError{};
+    if (args.size() < command.minArgs || args.size() > command.maxArgs ||
+        (argv[0] == "words" && args.size() == 2 && args[1] != "--all"))
+      throw ToolError{std::string("usage: morvadic ") + command.name + " " + command.arguments};
     ResetDictionaryStore();
     return command.run(MapDictionaryFile(args[0]), args);
   }
-  throw ToolError{};
+  throw ToolError{"unknown verb \"" + argv[0] + "\" (see morvadic --help)"};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answered = AnswerHelpOrVersion("morvadic", kHelp, argc, argv)) return *answered;
   try {
     const int code = Run(std::vector<std::string>(argv + 1, argv + argc));
     // A list cut short by a full disk must not pass for the whole list.
     if (!(std::cout << std::flush)) throw ToolError{"standard output cannot be written"};
     return code;
   } catch (const ToolError& error) {
-    if (error.message.empty()) std::cerr << kUsage;
-    else std::cerr << "morvadic: " << error.message << '\n';
+    std::cerr << "morvadic: " << error.message << '\n';
   } catch (const dos::StartError& error) {
     std::cerr << "morvadic: " << error.what() << '\n';
   }

@@ -45,13 +45,13 @@ void DrawScreen() {
   }
   int column = 2;
   for (std::uint8_t attr : kAttributes) {
-    WriteAt(12, column, " " + Hex(attr) + " ", attr);
+    WriteAt(12, column, std::string(" ").append(Hex(attr)).append(" "), attr);
     column += 5;
   }
   WriteAtSwitched(14, 2, "\xB3\xDA\xC4\xBF\xD4\xCD\xBE\xDD [\x01\x18\x19\x1A\x1B\x01]", 0x07, 0x74);
-  WriteAt(16, 2, "\xDA" + std::string(10, '\xC4') + "\xBF", 0x17);
+  WriteAt(16, 2, std::string("\xDA").append(10, '\xC4').append("\xBF"), 0x17);
   WriteAt(17, 2, "\xB3 box      \xB3", 0x17);
-  WriteAt(18, 2, "\xD4" + std::string(10, '\xCD') + "\xBE", 0x17);
+  WriteAt(18, 2, std::string("\xD4").append(10, '\xCD').append("\xBE"), 0x17);
   WriteAt(20, 2, "Last key:", 0x07);
   WriteAt(21, 2, "Keys:", 0x07);
   WriteAt(23, 2, "Press keys; q or e ends, w works a while.", 0x07);

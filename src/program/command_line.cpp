@@ -1,0 +1,47 @@
+// The programs' answers to --help and --version, and the refusal of any
+// other argument to a program that takes none.
+#include "program/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr char kHelpOption[] = "--help";
+constexpr char kVersionOption[] = "--version";
+
+bool IsAnsweredOption(const char* argument) {
+  return std::strcmp(argument, kHelpOption) == 0 || std::strcmp(argument, kVersionOption) == 0;
+}
+
+// Prints the answer and makes sure it arrived: help cut short by a full
+// disk or a closed pipe must not end as a success.
+int PrintAnswer(const char* name, const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "%s: standard output cannot be written\n", name);
+  return 2;
+}
+
+}  // namespace
+
+std::optional<int> AnswerHelpOrVersion(const char* name, const char* helpText, int argc,
+                                       char** argv) {
+  if (argc != 2 || !IsAnsweredOption(argv[1])) return std::nullopt;
+  if (std::strcmp(argv[1], kHelpOption) == 0) return PrintAnswer(name, helpText);
+  const std::string version = std::string(name) + " " MORVA_VERSION "\n";
+  return PrintAnswer(name, version.c_str());
+}
+
+std::optional<int> AnswerCommandLine(const char* name, const char* helpText, int argc,
+                                     char** argv) {
+  if (argc < 2) return std::nullopt;
+  if (const std::optional<int> answered = AnswerHelpOrVersion(name, helpText, argc, argv))
+    return answered;
+  // After --help or --version nothing more is expected, so the argument to
+  // name is the first one that is not such an option, or the one after it.
+  const char* unexpected = IsAnsweredOption(argv[1]) ? argv[2] : argv[1];
+  std::fprintf(stderr, "%s: unexpected argument \"%s\" (%s takes no arguments; see %s --help)\n",
+               name, unexpected, name, name);
+  return 2;
+}
