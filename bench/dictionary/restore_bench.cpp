@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 
 #include "dialogue/run_state.h"
@@ -19,47 +18,23 @@
 #include "dictionary/user_words.h"
 #include "installer/main_flow.h"
 #include "program/program.h"
+#include "support/generated_words.h"
+#include "support/host_calls.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct IoCalls {
-  long long reads = 0;
-  long long writes = 0;
-};
-
-IoCalls ReadIoCalls() {
-  IoCalls calls;
-  std::ifstream in("/proc/self/io");
-  std::string key;
-  long long value;
-  while (in >> key >> value) {
-    if (key == "syscr:") calls.reads = value;
-    if (key == "syscw:") calls.writes = value;
-  }
-  return calls;
-}
-
-// Distinct words of 3 to 10 letters from a fixed pseudo-random sequence, one
-// a line with CR LF as MORVA.WRD holds them.
+// The generated words one a line, with CR LF as MORVA.WRD holds them.
 std::string WordList(int count) {
-  std::uint32_t state = 12345;
-  auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
-  std::set<std::string> seen;
   std::string text;
-  while (static_cast<int>(seen.size()) < count) {
-    std::string word;
-    const int length = 3 + static_cast<int>(next() % 8);
-    for (int k = 0; k < length; ++k) word += static_cast<char>('A' + next() % 26);
-    if (seen.insert(word).second) text += word + "\r\n";
-  }
+  for (const std::string& word : GeneratedWords(count)) text += word + "\r\n";
   return text;
 }
 
 struct Result {
   double seconds;
-  IoCalls calls;
+  HostCalls calls;
   std::uintmax_t bytes;
 };
 
@@ -81,11 +56,11 @@ Result RestoreInto(const fs::path& root, int count) {
     StartInstaller();
     RunState.InstallDir = "C:\\MORVA";
     UserWordsSaved = true;
-    const IoCalls before = ReadIoCalls();
+    const HostCalls before = HostCallsSoFar();
     const auto start = std::chrono::steady_clock::now();
     RestoreUserWords();
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const IoCalls after = ReadIoCalls();
+    const HostCalls after = HostCallsSoFar();
     result.calls = {after.reads - before.reads, after.writes - before.writes};
   });
   dup2(savedOut, STDOUT_FILENO);
@@ -106,7 +81,7 @@ int main() {
               "MORVA.DIC bytes");
   for (int count : {1000, 10000}) {
     const Result r = RestoreInto(root, count);
-    std::printf("%8d %10.3f %12.1f %12.1f %14ju\n", count, r.seconds,
+    std::printf("%8d %10.3f %12.3f %12.3f %14ju\n", count, r.seconds,
                 static_cast<double>(r.calls.reads) / count, static_cast<double>(r.calls.writes) / count,
                 r.bytes);
   }

@@ -1,8 +1,8 @@
 // Setting up the spelling dictionary subsystem when the installer starts.
 #pragma once
 
-// Resets the dictionary store (letter codes, cell cache, no open file) and
-// the saved-words flag, and registers the exit action that closes a
-// dictionary still open when the program ends, writing its changed headers
-// back, however it ends.
+// Resets the dictionary store (letter codes, no open dictionary) and the
+// saved-words flag, and registers the exit action that closes a dictionary
+// still open when the program ends, writing its changes back, however it
+// ends.
 void SetUpDictionaryStore();

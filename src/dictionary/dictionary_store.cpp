@@ -1,20 +1,35 @@
-// The dictionary store: sections read from MORVA.DIC, cells read through a
-// direct-mapped cache and written at once, and the letter-tree operations
-// over them. A damaged file is read only as far as it is sound: opening stops
-// before the first section whose header does not describe cells inside the
-// file, and look-ups, inserts and walks never follow a child index past the
-// cells in use nor scan a list past them.
+// The dictionary store: sections read from MORVA.DIC, and the letter-tree
+// operations over their cells.
+//
+// While a dictionary is open the store holds its whole file in memory: the
+// cells are read and changed there, and the file is written back once, when
+// the dictionary is closed, as a new file that takes the name only when it
+// is complete, so that a crash or a full disk part way leaves the previous
+// file whole. Dictionaries are small (a section has at most 2^17 - 1 cells,
+// under 400 KB; the sample with 10,000 words added is under 200 KB), and
+// holding one lets an insert move the cells that follow it in memory instead
+// of one by one through the file.
+//
+// A damaged file is read as far as its cells are in it: each section where
+// the capacities before it place it (the offset a header names is only
+// checked), its tree as far as its cells lie in the file; opening stops at a
+// header that describes no section, or after a section that the file does
+// not hold whole. Look-ups, inserts and walks never follow a child index
+// past the cells read nor scan a list past them. Words go only into
+// sections held whole, and a new section is written only where it covers no
+// part of the file that may hold words: a file that ends in such a part
+// refuses words that need one.
 #include "dictionary/dictionary_store.h"
 
 #include <algorithm>
-#include <forward_list>
 #include <cstring>
+#include <forward_list>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "common/text.h"
 #include "dos/byte_file.h"
+#include "dos/directory_search.h"
 #include "dos/io_result.h"
 
 const char LetterAlphabet[33] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-./_*";
@@ -39,11 +54,13 @@ struct DictCell {
   std::uint8_t flags = 0;   // letter code, kLastSibling, kEndOfWord
 };
 
-// One section: its header bytes as in the file, and where its cells start
-// (cell i lies at base + 3 * i).
+// One section: its header bytes as in the file, where its cells start (cell
+// i lies at base + 3 * i), and how many of its cells the file holds whole
+// (at most the capacity, and no more than 17-bit indexes reach).
 struct DictSection {
   std::array<std::uint8_t, kDictHeaderSize> header{};
   std::int32_t base = 0;
+  std::int32_t cellsInFile = 0;
 };
 
 std::int32_t SectionField(const DictSection& section, int offset) {
@@ -59,11 +76,6 @@ void SetSectionField(DictSection& section, int offset, std::int32_t value) {
 
 bool SectionClosed(const DictSection& section) { return section.header[kDictClosedAt] != 0; }
 
-constexpr int kCacheSlots = 1024;
-constexpr int kBlockCells = 32;
-constexpr int kBlockBytes = kBlockCells * kDictCellSize;
-constexpr std::int32_t kNoBlock = -1;
-
 // The banner of a section made here: CR LF, the title, CR LF, a notice of 36
 // characters, CR LF, and Ctrl-Z as byte 68, so that TYPE shows two lines.
 constexpr char kBannerTitle[] = " Dictionary 2.0 for MORVA ";
@@ -76,20 +88,17 @@ constexpr int kBannerSize = 69;
 constexpr std::uint8_t kFirstCellBytes[kDictCellSize] = {0x00, 0x00, 0xC0};
 constexpr std::uint8_t kSpareCellBytes[kDictCellSize] = {0x30, 0xE6, 0xC0};
 
-// 1024 blocks of 32 cells, each tagged with the file offset of the block it
-// holds. Allocated once at start-up and kept for the whole run.
-struct CellCacheRecord {
-  std::vector<std::int32_t> tags;
-  std::vector<std::array<std::uint8_t, kBlockBytes>> blocks;
-};
-CellCacheRecord CellCache;
-
 struct DictionaryStoreRecord {
-  std::unique_ptr<dos::ByteFile> file;
+  std::string path;
   bool open = false;
-  bool modified = false;  // some header must be written back at close
+  bool readOnly = false;
+  bool modified = false;  // the file must be written back at close
+  std::vector<std::uint8_t> bytes;  // the file, with the changes made since it was opened
   std::forward_list<DictSection> sections;
-  std::int64_t fileSize = 0;
+  std::int64_t fileSize = 0;     // as it was opened
+  std::int64_t sectionsEnd = 0;  // where the capacities of the sections read end
+  bool noNewSection = false;     // the file ends in a part that may hold words
+  bool refusedWords = false;     // AddWord refused a word for want of a new section
 };
 DictionaryStoreRecord Store;
 
@@ -100,65 +109,52 @@ std::int32_t SectionCapacity(const DictSection& section) {
   return SectionField(section, kDictCapacityAt);
 }
 
-void EmptyCache() { std::fill(CellCache.tags.begin(), CellCache.tags.end(), kNoBlock); }
-
-// The cache slot of the block that holds cell i, and that block's offset.
-std::int32_t BlockOffset(const DictSection& section, std::int32_t i) {
-  return section.base + kDictCellSize * (i - i % kBlockCells);
+// The cells of the tree that can be read: those in use that the file holds.
+std::int32_t TreeCells(const DictSection& section) {
+  return std::min(SectionUsed(section), section.cellsInFile);
 }
-int CacheSlot(std::int32_t blockOffset) { return (blockOffset / kBlockCells) % kCacheSlots; }
 
-DictCell UnpackCell(const std::uint8_t* bytes) {
+// Only a section that the file holds whole receives words: a section that
+// seems cut short may have a damaged capacity, and the cells it seems to
+// have may belong to later sections that the damage hides.
+bool SectionWhole(const DictSection& section) {
+  return section.cellsInFile == SectionCapacity(section);
+}
+
+// Cell i of a section, 1 to the cells the file holds of it.
+std::uint8_t* CellBytes(const DictSection& section, std::int32_t i) {
+  return &Store.bytes[static_cast<std::size_t>(section.base) + kDictCellSize * i];
+}
+
+DictCell ReadCell(const DictSection& section, std::int32_t i) {
+  const std::uint8_t* bytes = CellBytes(section, i);
   DictCell cell;
   cell.child = bytes[0] + 256u * bytes[1] + 65536u * (bytes[2] & 1u);
   cell.flags = static_cast<std::uint8_t>(bytes[2] >> 1);
   return cell;
 }
 
-DictCell ReadCell(const DictSection& section, std::int32_t i) {
-  const std::int32_t offset = BlockOffset(section, i);
-  const int slot = CacheSlot(offset);
-  auto& block = CellCache.blocks[slot];
-  if (CellCache.tags[slot] != offset) {
-    // Only bytes that the file holds are asked for, so the block of a
-    // section's last cells never reads past the end; the rest reads as zero.
-    block.fill(0);
-    const auto count = std::clamp<std::int64_t>(Store.fileSize - offset, 0, kBlockBytes);
-    Store.file->Seek(offset);
-    Store.file->BlockRead(block.data(), static_cast<std::size_t>(count));
-    // A block read while a failure is pending holds nothing; it is not kept.
-    CellCache.tags[slot] = dos::IoPending() ? kNoBlock : offset;
-  }
-  return UnpackCell(&block[kDictCellSize * (i % kBlockCells)]);
-}
-
-// Writing a cell empties its block's slot, so the next read of the block
-// comes from the file.
+// Child bits past the 17th are dropped.
 void WriteCell(const DictSection& section, std::int32_t i, const DictCell& cell) {
-  CellCache.tags[CacheSlot(BlockOffset(section, i))] = kNoBlock;
-  const std::uint8_t bytes[kDictCellSize] = {
-      static_cast<std::uint8_t>(cell.child & 0xFF),
-      static_cast<std::uint8_t>((cell.child >> 8) & 0xFF),
-      static_cast<std::uint8_t>(((cell.child >> 16) & 1) | (cell.flags << 1)),
-  };
-  Store.file->Seek(section.base + kDictCellSize * i);
-  Store.file->BlockWrite(bytes, sizeof bytes);
+  std::uint8_t* bytes = CellBytes(section, i);
+  bytes[0] = static_cast<std::uint8_t>(cell.child & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>((cell.child >> 8) & 0xFF);
+  bytes[2] = static_cast<std::uint8_t>(((cell.child >> 16) & 1) | (cell.flags << 1));
 }
 
-// A child index that names a cell in use; anything else (0, or an index
-// past the used cells of a damaged file) means no letter follows.
-bool HasChild(const DictCell& cell, std::int32_t used) {
-  return cell.child >= 1 && cell.child <= static_cast<std::uint32_t>(used);
+// A child index that names a cell of the tree; anything else (0, or an index
+// past the cells read of a damaged file) means no letter follows.
+bool HasChild(const DictCell& cell, std::int32_t treeCells) {
+  return cell.child >= 1 && cell.child <= static_cast<std::uint32_t>(treeCells);
 }
 
-// A header read at pos is sound when it names its own position and describes
-// a tree of at least one cell, within 17-bit indexes, that lies in the file.
-bool SectionSound(const DictSection& section, std::int64_t pos, std::int64_t fileSize) {
-  const std::int32_t capacity = SectionCapacity(section);
+// A header describes a section when it has a tree of at least one cell among
+// its cells; the first header of a file must also name offset 0, which is
+// what tells a dictionary from other files.
+bool HeaderMakesSection(const DictSection& section, std::int64_t pos) {
   const std::int32_t used = SectionUsed(section);
-  return SectionField(section, kDictHeaderPosAt) == pos && capacity >= 1 &&
-         capacity <= kMaxSectionCells && used >= 1 && used <= capacity &&
-         pos + kDictHeaderSize + std::int64_t{kDictCellSize} * capacity <= fileSize;
+  return used >= 1 && used <= SectionCapacity(section) &&
+         (pos != 0 || SectionField(section, kDictHeaderPosAt) == 0);
 }
 
 // The bytes of a new section of 500 cells with the given header.
@@ -184,7 +180,8 @@ void LayOutNewSection(DictSection& section, std::int32_t pos) {
 constexpr std::int64_t kNewSectionSize = kDictHeaderSize + kDictCellSize * kNewSectionCells;
 
 // Puts a new section after the last one of the file and at the front of the
-// list. Null when the file would outgrow 32-bit offsets.
+// list. Null when the file ends in a part that may hold words, or would
+// outgrow 32-bit offsets.
 DictSection* NewSection() {
   Store.modified = true;
   const auto last = std::max_element(
@@ -192,17 +189,16 @@ DictSection* NewSection() {
       [](const DictSection& a, const DictSection& b) { return a.base < b.base; });
   const std::int64_t pos =
       std::int64_t{last->base} + std::int64_t{kDictCellSize} * (SectionCapacity(*last) + 1);
-  if (pos + kNewSectionSize > std::numeric_limits<std::int32_t>::max()) return nullptr;
+  if (Store.noNewSection || pos + kNewSectionSize > std::numeric_limits<std::int32_t>::max())
+    return nullptr;
   DictSection section = *last;
   LayOutNewSection(section, static_cast<std::int32_t>(pos));
   const auto bytes = NewSectionBytes(section);
-  Store.file->Seek(static_cast<std::int32_t>(pos));
-  Store.file->BlockWrite(bytes.data(), bytes.size());
-  // The cells were written as one block; their slots are emptied as cell by
-  // cell writes would have emptied them.
-  for (std::int32_t i = 1; i <= kNewSectionCells; i += kBlockCells)
-    CellCache.tags[CacheSlot(BlockOffset(section, i))] = kNoBlock;
-  Store.fileSize = std::max(Store.fileSize, pos + kNewSectionSize);
+  const auto at = static_cast<std::size_t>(pos);
+  Store.bytes.resize(std::max(Store.bytes.size(), at + bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), Store.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  Store.sectionsEnd = pos + kNewSectionSize;
+  section.cellsInFile = kNewSectionCells;
   Store.sections.push_front(section);
   return &Store.sections.front();
 }
@@ -225,7 +221,8 @@ std::int32_t FindLetter(const DictSection& section, std::int32_t first, char ch)
 void OpenGap(DictSection& section, std::int32_t pos) {
   const std::int32_t used = SectionUsed(section);
   if (pos <= used) {
-    for (std::int32_t j = used; j >= pos; --j) WriteCell(section, j + 1, ReadCell(section, j));
+    std::memmove(CellBytes(section, pos + 1), CellBytes(section, pos),
+                 static_cast<std::size_t>(kDictCellSize) * (used - pos + 1));
     WriteCell(section, pos, DictCell{});
     for (std::int32_t j = 1; j <= used + 1; ++j) {
       DictCell cell = ReadCell(section, j);
@@ -300,7 +297,7 @@ void InsertWord(DictSection& section, std::string letters) {
 // first cell of a list that matches a letter and has a child decides for
 // the rest of the word.
 bool SectionHasWord(const DictSection& section, const std::string& word) {
-  const std::int32_t used = SectionUsed(section);
+  const std::int32_t used = TreeCells(section);
   const std::size_t last = word.size() - 1;
   std::int32_t list = 1;
   for (std::size_t k = 0; k <= last; ++k) {
@@ -326,7 +323,7 @@ bool SectionHasWord(const DictSection& section, const std::string& word) {
 // 30 letters, the most a word can have.
 void WalkList(const DictSection& section, std::int32_t first, const std::string& prefix,
               std::vector<bool>& visited, const WordVisitor& visit) {
-  const std::int32_t used = SectionUsed(section);
+  const std::int32_t used = TreeCells(section);
   for (std::int32_t i = first; i <= used && !visited[i]; ++i) {
     visited[i] = true;
     const DictCell cell = ReadCell(section, i);
@@ -338,19 +335,53 @@ void WalkList(const DictSection& section, std::int32_t first, const std::string&
   }
 }
 
-// Closes the file without writing headers and forgets the sections. The
-// cache is emptied too: its tags are offsets in this file and would match
-// blocks of the next dictionary opened.
+// Forgets the open dictionary and its changes.
 void ForgetDictionary() {
-  if (Store.file) {
-    Store.file->Close();
-    if (Store.file->IsOpen()) Store.file->Discard();
-    Store.file.reset();
-  }
+  Store.path.clear();
   Store.open = false;
+  Store.readOnly = false;
+  Store.bytes.clear();
+  Store.bytes.shrink_to_fit();
   Store.sections.clear();
   Store.fileSize = 0;
-  EmptyCache();
+  Store.sectionsEnd = 0;
+  Store.noNewSection = false;
+  Store.refusedWords = false;
+}
+
+// Reads the whole file; false when it cannot be opened (for writing too,
+// unless readOnly) or read.
+bool ReadDictionaryFile(const std::string& path, bool readOnly) {
+  dos::ByteFile file;
+  file.Assign(path);
+  file.Reset(readOnly);
+  Store.bytes.resize(static_cast<std::size_t>(std::max(file.FileSize(), 0)));
+  Store.bytes.resize(file.BlockRead(Store.bytes.data(), Store.bytes.size()));
+  file.Close();
+  return dos::IoResult() == dos::kIoOk;
+}
+
+// Writes the changed file back under its name through a new file, which
+// takes the name only once it is complete; a failure is left pending and the
+// previous file stays. The hidden and system marks stay, as they do on DOS
+// when a file is written in place.
+void WriteDictionaryFile() {
+  for (const DictSection& section : Store.sections) {
+    std::copy(section.header.begin(), section.header.end(),
+              Store.bytes.begin() + (section.base - (kDictHeaderSize - kDictCellSize)));
+  }
+  std::uint8_t attributes = 0;
+  dos::GetFileAttributes(Store.path, attributes);
+  dos::ByteFile file;
+  file.Assign(Store.path);
+  file.Rewrite();
+  file.BlockWrite(Store.bytes.data(), Store.bytes.size());
+  file.Close();
+  if (dos::IoPending()) return;
+  // The dictionary is complete on disk by now; a mark that could not be set
+  // again would cost none of its words.
+  const std::uint8_t marks = attributes & (dos::kHidden | dos::kSystem);
+  if (marks != 0) dos::SetFileAttributes(Store.path, marks | dos::kArchive);
 }
 
 std::string FirstLetters(const std::string& word) { return word.substr(0, kDictWordLength); }
@@ -364,10 +395,6 @@ void ResetDictionaryStore() {
     LetterCode[letter] = static_cast<std::uint8_t>(code);
     if (letter >= 'A' && letter <= 'Z') LetterCode[letter - 'A' + 'a'] = static_cast<std::uint8_t>(code);
   }
-  if (CellCache.blocks.empty()) {
-    CellCache.tags.resize(kCacheSlots);
-    CellCache.blocks.resize(kCacheSlots);
-  }
   ForgetDictionary();
   Store.modified = false;
 }
@@ -375,24 +402,37 @@ void ResetDictionaryStore() {
 bool OpenDictionary(const std::string& path, bool readOnly) {
   Store.modified = false;
   ForgetDictionary();
-  auto file = std::make_unique<dos::ByteFile>();
-  file->Assign(path);
-  file->Reset(readOnly);
-  if (dos::IoResult() != dos::kIoOk) return false;
-  Store.file = std::move(file);
+  if (!ReadDictionaryFile(path, readOnly)) {
+    ForgetDictionary();
+    return false;
+  }
+  Store.path = path;
   Store.open = true;
-  Store.fileSize = Store.file->FileSize();
+  Store.readOnly = readOnly;
+  Store.fileSize = static_cast<std::int64_t>(Store.bytes.size());
+  // Bytes after the last section that cannot hold a header and a cell hold
+  // no word; a new section is written over them, as over the end of a file.
   std::int64_t pos = 0;
-  while (pos + kDictHeaderSize <= Store.fileSize) {
+  while (Store.fileSize - pos >= kDictHeaderSize + kDictCellSize) {
     DictSection section;
-    Store.file->Seek(static_cast<std::int32_t>(pos));
-    const std::size_t got = Store.file->BlockRead(section.header.data(), kDictHeaderSize);
-    if (dos::IoResult() != dos::kIoOk || got != kDictHeaderSize) break;
-    if (!SectionSound(section, pos, Store.fileSize)) break;
+    std::copy_n(Store.bytes.begin() + pos, kDictHeaderSize, section.header.begin());
+    if (!HeaderMakesSection(section, pos)) {
+      Store.noNewSection = true;
+      break;
+    }
+    const std::int64_t cells = (Store.fileSize - pos - kDictHeaderSize) / kDictCellSize;
     section.base = static_cast<std::int32_t>(pos + kDictHeaderSize - kDictCellSize);
+    section.cellsInFile = static_cast<std::int32_t>(
+        std::min<std::int64_t>({SectionCapacity(section), cells, kMaxSectionCells}));
     Store.sections.push_front(section);
     pos += kDictHeaderSize + std::int64_t{kDictCellSize} * SectionCapacity(section);
+    if (!SectionWhole(section)) {
+      // The place of any later section is unknown.
+      Store.noNewSection = true;
+      break;
+    }
   }
+  Store.sectionsEnd = pos;
   if (Store.sections.empty()) {
     ForgetDictionary();
     return false;
@@ -402,16 +442,28 @@ bool OpenDictionary(const std::string& path, bool readOnly) {
 
 void CloseDictionary() {
   if (Store.open && Store.modified) {
-    for (const DictSection& section : Store.sections) {
-      Store.file->Seek(section.base - (kDictHeaderSize - kDictCellSize));
-      Store.file->BlockWrite(section.header.data(), section.header.size());
-    }
+    // Changes to a file opened for reading only are lost, and said to be.
+    if (Store.readOnly) dos::SetIoError(dos::kAccessDenied);
+    else WriteDictionaryFile();
   }
   ForgetDictionary();
   Store.modified = false;
 }
 
 bool DictionaryOpen() { return Store.open; }
+
+DictionaryRead DictionaryReadReport() {
+  DictionaryRead report{{}, Store.sectionsEnd, Store.fileSize, Store.noNewSection};
+  for (const DictSection& section : Store.sections) {
+    report.sections.insert(report.sections.begin(),
+                           {section.base - (kDictHeaderSize - kDictCellSize),
+                            SectionField(section, kDictHeaderPosAt), SectionUsed(section),
+                            SectionCapacity(section), section.cellsInFile});
+  }
+  return report;
+}
+
+bool DictionaryRefusedWords() { return Store.refusedWords; }
 
 bool CreateDictionary(const std::string& path) {
   ForgetDictionary();
@@ -450,14 +502,21 @@ bool AddWord(const std::string& word) {
   const auto length = static_cast<std::int32_t>(upper.size());
   DictSection* target = nullptr;
   for (DictSection& section : Store.sections) {
-    if (!SectionClosed(section) && SectionCapacity(section) - SectionUsed(section) > length) {
+    if (!SectionClosed(section) && SectionWhole(section) &&
+        SectionCapacity(section) - SectionUsed(section) > length) {
       target = &section;
       break;
     }
   }
   Store.modified = true;
   if (!target) target = NewSection();
-  if (!target) return false;
+  if (!target) {
+    // Refused like a failed write, so that a caller that checks its file
+    // steps keeps the words elsewhere.
+    Store.refusedWords = true;
+    dos::SetIoError(dos::kAccessDenied);
+    return false;
+  }
   InsertWord(*target, upper);
   const auto words = static_cast<std::uint32_t>(SectionField(*target, kDictWordCountAt));
   SetSectionField(*target, kDictWordCountAt, static_cast<std::int32_t>(words + 1));
@@ -467,7 +526,7 @@ bool AddWord(const std::string& word) {
 void WalkWords(const WordVisitor& visit, bool includeClosed) {
   for (const DictSection& section : Store.sections) {
     if (SectionClosed(section) && !includeClosed) continue;
-    std::vector<bool> visited(static_cast<std::size_t>(SectionUsed(section)) + 1);
+    std::vector<bool> visited(static_cast<std::size_t>(TreeCells(section)) + 1);
     WalkList(section, 1, "", visited, visit);
   }
 }

@@ -70,7 +70,7 @@ void RestoreUserWords() {
   InText.Close();
   CheckIo(kStepWordList);
   // The word list is the only other copy of the words: it goes only once the
-  // dictionary holds them with its headers written back.
+  // dictionary that holds them is complete on disk.
   CloseDictionary();
   CheckIo(kStepWordList);
   InText.Erase();

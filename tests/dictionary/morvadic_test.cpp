@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "damaged_dictionaries.h"
 #include "dictionary_files.h"
 #include "dos/directory_search.h"
 
@@ -29,6 +30,51 @@ class MorvadicTest : public DictionaryTest {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tree.Read("out"), tree.Read("err")};
   }
 };
+
+std::string Lines(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += word + '\n';
+  return text;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += " " + word;
+  return text;
+}
+
+// Every word whose cells are still in a damaged file is listed and known,
+// and the tool says what is wrong. A word that needs a new section is added
+// only where the section covers nothing that may hold words; otherwise the
+// tool refuses and the file stays as it was.
+TEST_F(MorvadicTest, DamagedDictionariesLoseNoWordStillInTheFile) {
+  for (const DamagedDictionary& c : DamagedDictionaries()) {
+    SCOPED_TRACE(c.name);
+    tree.Write("c/T.DIC", c.bytes);
+    const ToolRun words = Tool("words T.DIC");
+    EXPECT_EQ(words.code, 0);
+    EXPECT_EQ(words.out, Lines(c.userWords));
+    EXPECT_NE(words.err.find(c.damage), std::string::npos) << words.err;
+    EXPECT_NE(words.err.find("T.DIC is damaged; read "), std::string::npos) << words.err;
+
+    const ToolRun check = Tool("check T.DIC" + Joined(c.known) + Joined(c.unread));
+    EXPECT_EQ(check.code, c.unread.empty() ? 0 : 1);
+    EXPECT_EQ(check.out, Lines(c.unread));
+
+    const ToolRun add = Tool("add T.DIC zoom");
+    if (c.addRefused) {
+      EXPECT_EQ(add.code, 2);
+      EXPECT_NE(add.err.find("T.DIC: not changed"), std::string::npos) << add.err;
+      EXPECT_TRUE(FileBytes("T.DIC") == c.bytes) << "T.DIC changed";
+      continue;
+    }
+    EXPECT_EQ(add.code, 0) << add.err;
+    std::vector<std::string> after = {"ZOOM"};
+    after.insert(after.end(), c.userWords.begin(), c.userWords.end());
+    EXPECT_EQ(Tool("words T.DIC").out, Lines(after));
+    EXPECT_EQ(Tool("check T.DIC zoom" + Joined(c.known) + Joined(c.unread)).out, Lines(c.unread));
+  }
+}
 
 TEST_F(MorvadicTest, NewMakesTheSectionTheStoreMakes) {
   ASSERT_TRUE(CreateDictionary("C:\\STORE.DIC"));

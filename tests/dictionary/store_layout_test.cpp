@@ -131,15 +131,4 @@ TEST_F(DictionaryTest, AClosedSectionIsSearchedButNeverWritten) {
   EXPECT_TRUE(IsWord("CAR"));
 }
 
-TEST_F(DictionaryTest, HeadersAreWrittenOnlyWhenChangedAndAtClose) {
-  ASSERT_TRUE(CreateDictionary("C:\\T.DIC"));
-  CloseDictionary();
-  ASSERT_TRUE(OpenDictionary("C:\\T.DIC"));
-  ASSERT_TRUE(AddWord("CAT"));
-  EXPECT_EQ(GetInt(FileBytes("T.DIC"), 69), 1);  // cells are in the file, the header waits
-  EXPECT_EQ(CellAt(FileBytes("T.DIC"), 0, 4), (RawCell{'T', 0, true, true}));
-  CloseDictionary();
-  EXPECT_EQ(GetInt(FileBytes("T.DIC"), 69), 4);
-}
-
 }  // namespace

@@ -1,7 +1,4 @@
 // Looking words up, walking them, and opening files that are damaged.
-#include <fstream>
-#include <functional>
-
 #include "dictionary_files.h"
 
 namespace {
@@ -48,48 +45,9 @@ TEST_F(DictionaryTest, WalkListsOpenSectionsDepthFirstWithoutOneLetterWords) {
   EXPECT_EQ(Words(), (std::vector<std::string>{"EAR"}));
 }
 
-// Read calls made by this process so far, as the kernel counts them; -1
-// where the kernel does not tell.
-long long HostReadCalls() {
-  std::ifstream in("/proc/self/io");
-  std::string key;
-  long long value;
-  while (in >> key >> value)
-    if (key == "syscr:") return value;
-  return -1;
-}
-
-// The read calls that work makes, less those that counting them costs.
-long long ReadCallsOf(const std::function<void()>& work) {
-  const long long first = HostReadCalls();
-  const long long before = HostReadCalls();
-  const long long idle = before - first;
-  work();
-  return HostReadCalls() - before - idle;
-}
-
-// Cells come from the file one block of 32 at a time and are then taken
-// from the cache until a write to their block empties its slot.
-TEST_F(DictionaryTest, CellsAreReadThroughTheCache) {
-  if (HostReadCalls() < 0) GTEST_SKIP() << "the kernel counts no read calls";
-  ASSERT_TRUE(CreateDictionary("C:\\T.DIC"));
-  ASSERT_TRUE(AddWord("CAT"));
-  CloseDictionary();
-  ASSERT_TRUE(OpenDictionary("C:\\T.DIC"));
-  // Cells 1 to 4 lie in the first block.
-  EXPECT_EQ(ReadCallsOf([] { EXPECT_TRUE(IsWord("CAT")); }), 1);
-  EXPECT_EQ(ReadCallsOf([] {
-              EXPECT_TRUE(IsWord("cat"));
-              EXPECT_FALSE(IsWord("CAR"));
-            }),
-            0);
-  ASSERT_TRUE(AddWord("CAR"));
-  EXPECT_EQ(ReadCallsOf([] { EXPECT_TRUE(IsWord("CAR")); }), 1);
-}
-
-// Blocks of another file once held at the same offsets must not be taken
-// for blocks of the file opened next.
-TEST_F(DictionaryTest, ADictionaryOpenedNextIsNotReadFromTheLastOnesCache) {
+// Nothing of a dictionary closed stays to be taken for the cells of the one
+// opened next.
+TEST_F(DictionaryTest, ADictionaryOpenedNextHoldsOnlyItsOwnWords) {
   ASSERT_TRUE(CreateDictionary("C:\\ONE.DIC"));
   ASSERT_TRUE(AddWord("CAT"));
   CloseDictionary();
@@ -103,7 +61,7 @@ TEST_F(DictionaryTest, ADictionaryOpenedNextIsNotReadFromTheLastOnesCache) {
   EXPECT_FALSE(IsWord("CAT"));
 }
 
-TEST_F(DictionaryTest, AFileThatIsMissingOrHasNoSoundFirstSectionDoesNotOpen) {
+TEST_F(DictionaryTest, AFileThatIsMissingOrDoesNotBeginWithASectionDoesNotOpen) {
   RawSection sound;
   sound.cells = {{'A', 0, true, true}};
   const std::string good = SectionsBytes({sound});
@@ -112,8 +70,6 @@ TEST_F(DictionaryTest, AFileThatIsMissingOrHasNoSoundFirstSectionDoesNotOpen) {
     PutInt(bytes, offset, value);
     return bytes;
   };
-  RawSection huge = sound;
-  huge.capacity = 1 << 17;
   struct Case {
     const char* name;
     std::string bytes;
@@ -121,10 +77,8 @@ TEST_F(DictionaryTest, AFileThatIsMissingOrHasNoSoundFirstSectionDoesNotOpen) {
   const Case cases[] = {
       {"empty", ""},
       {"shorter than a header", good.substr(0, 60)},
-      {"cells cut off", good.substr(0, good.size() - 1)},
+      {"a header without a cell", good.substr(0, 88)},
       {"negative capacity", with(73, -1)},
-      {"capacity past the end", with(73, 501)},
-      {"capacity past 17 bits", SectionsBytes({huge})},
       {"no cell in use", with(69, 0)},
       {"more cells in use than held", with(69, 501)},
       {"header names another offset", with(82, 86)},
@@ -138,29 +92,6 @@ TEST_F(DictionaryTest, AFileThatIsMissingOrHasNoSoundFirstSectionDoesNotOpen) {
     EXPECT_EQ(FileBytes("BAD.DIC"), c.bytes) << c.name;
   }
   EXPECT_TRUE(OpenDictionary(WriteDictionary("GOOD.DIC", good)));
-}
-
-TEST_F(DictionaryTest, OpeningStopsAtTheLastSoundSection) {
-  RawSection first;
-  first.used = 4;
-  first.cells = {{'C', 3}, {'A', 0, true, true}, {'A', 4, false, true}, {'T', 0, true, true}};
-  RawSection second = first;
-  second.cells[0].letter = 'B';
-  const std::string whole = SectionsBytes({first, second});
-  const std::string path = WriteDictionary("T.DIC", whole.substr(0, whole.size() - 10));
-  ASSERT_TRUE(OpenDictionary(path));
-  EXPECT_TRUE(IsWord("CAT"));
-  EXPECT_FALSE(IsWord("BAT"));
-  EXPECT_EQ(Words(), (std::vector<std::string>{"CAT"}));
-  // Words that do not fit go where the unreadable section began, so that
-  // they are found when the file is opened again.
-  CloseAllSections();
-  ASSERT_TRUE(AddWord("DOG"));
-  CloseDictionary();
-  EXPECT_EQ(FileBytes("T.DIC").size(), 2u * (86 + 1500));
-  ASSERT_TRUE(OpenDictionary(path));
-  EXPECT_TRUE(IsWord("DOG"));
-  EXPECT_TRUE(IsWord("CAT"));
 }
 
 // Damaged trees: look-ups, walks and inserts stop at what is unsound and

@@ -1,8 +1,9 @@
 // Fuzz target: arbitrary bytes opened as a dictionary, walked, looked up and
 // added to, closed and opened again. Besides the sanitizers it checks that
 // walked words are words of the alphabet, that the file grows only by the
-// new sections that added words need, and that closing and opening again
-// keeps what is known.
+// new sections that added words need, that closing and opening again keeps
+// what is known, and that the words of closed sections, which never receive
+// words, survive the adds.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "dictionary/dictionary_store.h"
@@ -56,8 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ResetDictionaryStore();
   if (!OpenDictionary("C:\\FUZZ.DIC")) return 0;
   WalkAndLookUp();
+  // A damaged list may hold a letter twice; only the words that a look-up
+  // finds are required to stay.
+  std::set<std::string> closedWords;
+  WalkWords([&](const std::string& word) { if (IsWord(word)) closedWords.insert(word); }, true);
+  WalkWords([&](const std::string& word) { closedWords.erase(word); });
   int added = 0;
-  for (const char* word : kAdds) added += AddWord(word) ? 1 : 0;
+  for (const char* word : kAdds) {
+    added += AddWord(word) ? 1 : 0;
+    dos::IoResult();  // a refused word is reported as a failed file step
+  }
   // In a damaged tree a later insert may hide an earlier word (a list can
   // hold a letter twice), so what is known is compared across the close
   // instead of required: closing and opening again must not change it.
@@ -69,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!OpenDictionary("C:\\FUZZ.DIC")) std::abort();  // what opened still opens
   for (std::size_t i = 0; i < std::size(kAdds); ++i)
     if (IsWord(kAdds[i]) != known[i]) std::abort();
+  for (const std::string& word : closedWords)
+    if (!IsWord(word)) std::abort();
   WalkAndLookUp();
   CloseDictionary();
   return 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "damage_report.h"
 #include "dictionary/dictionary_store.h"
 #include "dos/byte_file.h"
 #include "dos/directory_search.h"
@@ -117,6 +118,7 @@ void OpenExisting(const DictionaryFile& file, bool readOnly) {
   if (!OpenDictionary(file.dosPath, readOnly))
     throw ToolError{file.hostPath + ": not a dictionary, or cannot be opened for " +
                     (readOnly ? "reading" : "reading and writing")};
+  ReportDamage(file.hostPath, std::cerr);
 }
 
 [[noreturn]] void WriteFailed(const DictionaryFile& file, int code) {
@@ -177,11 +179,10 @@ class WorkDirectory {
   fs::path dir_;
 };
 
-// The store writes cells in place and headers at the end, so a full disk or
-// an interrupted run part way through would leave a dictionary whose headers
-// no longer describe its cells. The edit is therefore made on a copy, and
-// the file is replaced by the edited copy only once that is complete; until
-// then the user's file stays as it was (and a new file stays unmade).
+// The edit is made on a copy, and the file is replaced by the edited copy
+// only once that is complete: until then the user's file stays as it was,
+// and a new file, which the store makes as soon as it is asked to, stays
+// unmade.
 void EditDictionary(const DictionaryFile& file, bool makeNew, const std::function<void()>& edit) {
   WorkDirectory work;
   if (makeNew) {
@@ -195,6 +196,9 @@ void EditDictionary(const DictionaryFile& file, bool makeNew, const std::functio
       throw ToolError{file.hostPath + ": cannot be read"};
   }
   edit();
+  if (DictionaryRefusedWords())
+    throw ToolError{file.hostPath + ": not changed: a word needs a new section, and the damaged " +
+                    "end of the file leaves no place for one"};
   CloseChecked(file);
   WriteBytes(file.dosPath, ReadBytes(WorkDirectory::kDictionary, file), file);
   // The new file carries the hidden and system marks of the one it replaces.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogue/dialogue.h"
+#include "dictionary/damaged_dictionaries.h"
 #include "dialogue/run_state.h"
 #include "dictionary/dictionary_store.h"
 #include "dictionary/user_words.h"
@@ -111,6 +112,26 @@ TEST_F(UserWordsTest, UserWordsAreSavedAndRestoredIntoTheNewDictionary) {
   EXPECT_EQ(WordsOf("MORVA.DIC", true), (std::vector<std::string>{"CAD", "LAYER", "ZOOM"}));
 }
 
+// Every user word that a damaged old dictionary still holds is saved, and
+// the old dictionary is left as it was.
+TEST_F(UserWordsTest, EveryWordADamagedDictionaryHoldsIsSaved) {
+  for (const DamagedDictionary& c : DamagedDictionaries()) {
+    SCOPED_TRACE(c.name);
+    fs::remove(tree.Path("c/MORVA/MORVA.WRD"));
+    tree.Write("c/MORVA/MORVA.DIC", c.bytes);
+    bool saved = false;
+    EXPECT_EQ(RunInstallerSteps([&] {
+                SaveUserWords();
+                saved = UserWordsSaved;
+              }),
+              0);
+    EXPECT_EQ(saved, !c.userWords.empty());
+    if (c.userWords.empty()) EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.WRD"));
+    else EXPECT_EQ(tree.Read("c/MORVA/MORVA.WRD"), DosLines(c.userWords));
+    EXPECT_TRUE(tree.Read("c/MORVA/MORVA.DIC") == c.bytes) << "MORVA.DIC changed";
+  }
+}
+
 TEST_F(UserWordsTest, WordsTheNewDictionaryKnowsAreNotAddedAgain) {
   MakeDictionary("MORVA.DIC", {"DOG", "CAT"}, {});
   tree.Write("c/MORVA/MORVA.WRD", DosLines({"DOG'S", "", "CAT", "HATCH"}));
@@ -173,8 +194,8 @@ TEST_F(UserWordsTest, AFailedWriteWhileRestoringKeepsTheWordList) {
 }
 
 // The exit action closes a dictionary left open by any way out, writing its
-// changed headers back.
-TEST_F(UserWordsTest, AnAbortWithTheDictionaryOpenWritesItsHeadersBack) {
+// changes back.
+TEST_F(UserWordsTest, AnAbortWithTheDictionaryOpenWritesItBack) {
   const std::function<void()> aborts[] = {
       [] { QuitInstaller(1); },
       [] {
