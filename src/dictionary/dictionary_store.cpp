@@ -384,31 +384,9 @@ void WriteDictionaryFile() {
   if (marks != 0) dos::SetFileAttributes(Store.path, marks | dos::kArchive);
 }
 
-std::string FirstLetters(const std::string& word) { return word.substr(0, kDictWordLength); }
-
-}  // namespace
-
-void ResetDictionaryStore() {
-  LetterCode.fill(0);
-  for (int code = 0; code < 32; ++code) {
-    const auto letter = static_cast<unsigned char>(LetterAlphabet[code]);
-    LetterCode[letter] = static_cast<std::uint8_t>(code);
-    if (letter >= 'A' && letter <= 'Z') LetterCode[letter - 'A' + 'a'] = static_cast<std::uint8_t>(code);
-  }
-  ForgetDictionary();
-  Store.modified = false;
-}
-
-bool OpenDictionary(const std::string& path, bool readOnly) {
-  Store.modified = false;
-  ForgetDictionary();
-  if (!ReadDictionaryFile(path, readOnly)) {
-    ForgetDictionary();
-    return false;
-  }
-  Store.path = path;
-  Store.open = true;
-  Store.readOnly = readOnly;
+// Reads the sections of the file held in memory; false when it does not
+// begin with one.
+bool TakeSections() {
   Store.fileSize = static_cast<std::int64_t>(Store.bytes.size());
   // Bytes after the last section that cannot hold a header and a cell hold
   // no word; a new section is written over them, as over the end of a file.
@@ -433,10 +411,34 @@ bool OpenDictionary(const std::string& path, bool readOnly) {
     }
   }
   Store.sectionsEnd = pos;
-  if (Store.sections.empty()) {
+  return !Store.sections.empty();
+}
+
+std::string FirstLetters(const std::string& word) { return word.substr(0, kDictWordLength); }
+
+}  // namespace
+
+void ResetDictionaryStore() {
+  LetterCode.fill(0);
+  for (int code = 0; code < 32; ++code) {
+    const auto letter = static_cast<unsigned char>(LetterAlphabet[code]);
+    LetterCode[letter] = static_cast<std::uint8_t>(code);
+    if (letter >= 'A' && letter <= 'Z') LetterCode[letter - 'A' + 'a'] = static_cast<std::uint8_t>(code);
+  }
+  ForgetDictionary();
+  Store.modified = false;
+}
+
+bool OpenDictionary(const std::string& path, bool readOnly) {
+  Store.modified = false;
+  ForgetDictionary();
+  if (!ReadDictionaryFile(path, readOnly) || !TakeSections()) {
     ForgetDictionary();
     return false;
   }
+  Store.path = path;
+  Store.open = true;
+  Store.readOnly = readOnly;
   return true;
 }
 
@@ -465,7 +467,7 @@ DictionaryRead DictionaryReadReport() {
 
 bool DictionaryRefusedWords() { return Store.refusedWords; }
 
-bool CreateDictionary(const std::string& path) {
+void CreateDictionary(const std::string& path) {
   ForgetDictionary();
   DictSection section;
   const std::string banner =
@@ -474,16 +476,11 @@ bool CreateDictionary(const std::string& path) {
   std::memcpy(section.header.data(), banner.data(), banner.size());
   LayOutNewSection(section, 0);
   const auto bytes = NewSectionBytes(section);
-  dos::ByteFile file;
-  file.Assign(path);
-  file.Rewrite();
-  file.BlockWrite(bytes.data(), bytes.size());
-  file.Close();
-  if (dos::IoResult() != dos::kIoOk) {
-    file.Discard();
-    return false;
-  }
-  return OpenDictionary(path);
+  Store.bytes.assign(bytes.begin(), bytes.end());
+  TakeSections();
+  Store.path = path;
+  Store.open = true;
+  Store.modified = true;
 }
 
 bool IsWord(const std::string& word) {

@@ -67,10 +67,11 @@ void CloseDictionary();
 
 bool DictionaryOpen();
 
-// Creates a dictionary file holding one new open section and leaves it open,
-// as OpenDictionary does. False when the file cannot be created. The caller
-// makes sure that no file of that name is there.
-bool CreateDictionary(const std::string& path);
+// Starts a new dictionary of one open section and leaves it open, as
+// OpenDictionary does. Its file is made when it is closed, so a failure on
+// the way leaves no file; the caller makes sure that no file of that name is
+// there.
+void CreateDictionary(const std::string& path);
 
 // Whether the word is known in any section: only its first 30 characters
 // count, upper-cased; words shorter than two characters are always known; a

@@ -84,7 +84,8 @@ int FindFirst(const std::string& pattern, std::uint8_t attrMask, SearchRec& rec)
   const std::string namePattern = path.parts.back();
   path.parts.pop_back();
   detail::HostTarget directory;
-  if (detail::ResolveHost(path, directory) || !directory.exists || !S_ISDIR(directory.info.st_mode))
+  if (detail::NamesDevice(path) || detail::ResolveHost(path, directory) || !directory.exists ||
+      !S_ISDIR(directory.info.st_mode))
     return kPathNotFound;
   rec.listing = detail::SnapshotOf(directory.hostPath);
   if (!rec.listing) return kPathNotFound;

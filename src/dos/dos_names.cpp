@@ -1,4 +1,5 @@
-// DOS file names: valid characters, the 8.3 cut and upper-casing.
+// DOS file names: valid characters, the 8.3 cut, upper-casing and device
+// names.
 #include "dos/dos_names.h"
 
 #include <cstring>
@@ -9,6 +10,10 @@ namespace {
 // Characters that DOS refuses in a name; control characters and the blank
 // are refused as well.
 constexpr const char* kForbidden = "\"*+,/:;<=>?[\\]|";
+
+// The character devices of DOS 5.
+constexpr const char* kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "LPT1",
+                                    "LPT2", "LPT3", "COM1", "COM2", "COM3",   "COM4"};
 
 bool IsNameCharacter(unsigned char c, bool allowWildcards) {
   if (c <= 0x20 || c == 0x7F) return false;
@@ -35,6 +40,13 @@ std::string CutToDosName(const std::string& component, bool allowWildcards) {
   std::string name = base.substr(0, 8);
   if (!extension.empty()) name.append(".").append(extension, 0, 3);
   return UpperName(name);
+}
+
+bool IsDeviceName(const std::string& name) {
+  const std::string base = name.substr(0, name.find('.'));
+  for (const char* device : kDevices)
+    if (base == device) return true;
+  return false;
 }
 
 bool IsDosName(const std::string& hostName) {

@@ -72,6 +72,10 @@ std::string DosForm(const DosPath& path) {
   return text;
 }
 
+bool NamesDevice(const DosPath& path) {
+  return !path.parts.empty() && IsDeviceName(path.parts.back());
+}
+
 int ResolveHost(const DosPath& path, HostTarget& target) {
   target = HostTarget{};
   const DriveEntry& drive = State().drives[path.drive];
@@ -84,6 +88,9 @@ int ResolveHost(const DosPath& path, HostTarget& target) {
     return kIoOk;
   }
   for (std::size_t k = 0; k + 1 < path.parts.size(); ++k) {
+    // A device is found in every directory, so a host directory of its name
+    // cannot be reached.
+    if (IsDeviceName(path.parts[k])) return kPathNotFound;
     std::string hostName;
     struct stat info {};
     if (!LookupHostName(dir, path.parts[k], hostName, info) || !S_ISDIR(info.st_mode))

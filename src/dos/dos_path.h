@@ -35,10 +35,16 @@ std::string DosForm(const DosPath& path);
 // Whether the path names a directory DOS can reach (its full form fits).
 bool FitsAsDirectory(const DosPath& path);
 
+// Whether the path names a character device: its last component is a device
+// name, which stands for the device in any directory and is never made as a
+// file or a directory.
+bool NamesDevice(const DosPath& path);
+
 // The host directory of a drive's root followed by the host names of the
-// components. Every component but the last must exist as a directory (else
-// 3); the last is the existing entry matched case-insensitively, or the
-// upper-case name when there is none (exists false).
+// components. Every component but the last must exist as a directory and
+// must not be a device name (else 3); the last is the existing entry matched
+// case-insensitively, or the upper-case name when there is none (exists
+// false).
 struct HostTarget {
   std::string hostDir;   // the host directory that holds the entry (the root itself for a root path)
   std::string hostPath;  // the entry

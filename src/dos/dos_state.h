@@ -26,6 +26,16 @@ struct DriveEntry {
   std::vector<std::string> currentDir;  // components below the root, in DOS form
 };
 
+// A file whose backup KeepAsBackupFile has made. On DOS the file has gone to
+// its backup name, which leaves its own name free for a new file even when
+// the file is read-only; here the file keeps its name until the new one
+// takes it.
+struct KeptFile {
+  std::string hostPath;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 struct DosState {
   std::array<DriveEntry, 26> drives;
   int currentDrive = 2;
@@ -35,6 +45,7 @@ struct DosState {
   std::array<std::uint8_t, 11> biosTail{};  // the ROM bytes F000:FFF5 to F000:FFFF
   std::string pathVariable;     // MORVA_PATH
   mode_t newFileMode = 0644;    // the permissions a created file gets (0666 less the umask)
+  std::optional<KeptFile> keptAsBackup;  // the last one, until a new file takes its name
 };
 
 DosState& State();

@@ -104,8 +104,8 @@ void ChangeDirectory(const std::string& path) {
   if (error) return SetIoError(error);
   if (path.empty()) return SetIoError(kPathNotFound);
   detail::HostTarget target;
-  if (!detail::FitsAsDirectory(parsed) || detail::ResolveHost(parsed, target) || !target.exists ||
-      !S_ISDIR(target.info.st_mode))
+  if (!detail::FitsAsDirectory(parsed) || detail::NamesDevice(parsed) ||
+      detail::ResolveHost(parsed, target) || !target.exists || !S_ISDIR(target.info.st_mode))
     return SetIoError(kPathNotFound);
   State().drives[parsed.drive].currentDir = parsed.parts;
   if (path.size() >= 2 && path[1] == ':') State().currentDrive = parsed.drive;
@@ -117,7 +117,8 @@ void MakeDirectory(const std::string& path) {
   int error = detail::ParseDosPath(path, parsed);
   if (error == kInvalidDrive) error = kPathNotFound;
   if (error) return SetIoError(error);
-  if (!parsed.namesEntry || parsed.parts.empty()) return SetIoError(kAccessDenied);
+  if (!parsed.namesEntry || parsed.parts.empty() || detail::NamesDevice(parsed))
+    return SetIoError(kAccessDenied);
   if (!detail::FitsAsDirectory(parsed)) return SetIoError(kPathNotFound);
   detail::HostTarget target;
   if (detail::ResolveHost(parsed, target)) return SetIoError(kPathNotFound);

@@ -22,6 +22,32 @@ namespace {
 
 bool SameDrive(const DosPath& a, const DosPath& b) { return a.drive == b.drive; }
 
+// Resolves a name that a file is to be given. A device name is refused: DOS
+// opens the device there, and never makes a file of that name.
+int ResolveNewName(const std::string& dosPath, HostTarget& target, DosPath* parsed = nullptr) {
+  DosPath path;
+  if (const int error = ResolveFile(dosPath, target, &path)) return error;
+  if (NamesDevice(path)) return kAccessDenied;
+  if (parsed) *parsed = path;
+  return 0;
+}
+
+// When root makes a file in a user's place, the file stays the user's where
+// the file system allows it (a file kept by root is still better than no
+// file).
+void KeepOwner(int fd, const struct stat& info) {
+  if (geteuid() != 0) return;
+  const int ignored = fchown(fd, info.st_uid, info.st_gid);
+  (void)ignored;
+}
+
+// Whether an existing file is the one whose backup KeepAsBackupFile made last.
+bool IsKeptAsBackup(const HostTarget& target) {
+  const auto& kept = State().keptAsBackup;
+  return kept && kept->hostPath == target.hostPath && kept->device == target.info.st_dev &&
+         kept->inode == target.info.st_ino;
+}
+
 // Moves a complete file to a name that must stay free: an atomic rename
 // where the file system can refuse to replace, else a link and an unlink,
 // else a rename after a last look at the name.
@@ -40,8 +66,9 @@ int MoveToFreeName(const std::string& from, const std::string& to) {
   return 0;
 }
 
-// Copies a file's bytes, permissions, date and DOS attributes to a new name
-// that must be free.
+// Copies a file's bytes, owner, permissions, date and DOS attributes to a
+// new name that must be free. The copy takes the name only when it is
+// complete.
 int CopyToFreeName(const std::string& from, const struct stat& info, const std::string& hostDir,
                    const std::string& to) {
   const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -71,6 +98,7 @@ int CopyToFreeName(const std::string& from, const struct stat& info, const std::
   const ssize_t attrLength = getxattr(from.c_str(), "user.DOSATTRIB", attr, sizeof attr);
   if (!error && attrLength > 0)
     fsetxattr(target, "user.DOSATTRIB", attr, static_cast<std::size_t>(attrLength), 0);
+  if (!error) KeepOwner(target, info);
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
   if (!error && (futimens(target, times) != 0 || fchmod(target, info.st_mode & 07777) != 0))
     error = kAccessDenied;
@@ -132,21 +160,21 @@ int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, std::stri
 int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   replacement = Replacement{};
   HostTarget target;
-  if (const int error = ResolveFile(dosPath, target)) return error;
-  if (target.exists && (!S_ISREG(target.info.st_mode) || IsReadOnly(target.info)))
+  if (const int error = ResolveNewName(dosPath, target)) return error;
+  // A read-only file whose backup has just been made stands under its name
+  // only until the new file takes it: on DOS it has already gone to its
+  // backup name, and the name is free.
+  if (target.exists && (!S_ISREG(target.info.st_mode) ||
+                        (IsReadOnly(target.info) && !IsKeptAsBackup(target))))
     return kAccessDenied;
   std::string tempPath = JoinHost(target.hostDir, ".morva-XXXXXX");
   const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
   if (fd < 0) return DosErrorOf(errno, kAccessDenied);
   // A new file gets the permissions any new file gets; a replaced file keeps
-  // its own, so that a private file stays private. When root replaces a
-  // user's file, the file stays the user's where the file system allows it
-  // (a file kept by root is still better than no file).
-  fchmod(fd, target.exists ? target.info.st_mode & 0777 : State().newFileMode);
-  if (target.exists && geteuid() == 0) {
-    const int ignored = fchown(fd, target.info.st_uid, target.info.st_gid);
-    (void)ignored;
-  }
+  // its own, so that a private file stays private, but never its read-only
+  // mark, which DOS does not give a file it creates.
+  fchmod(fd, target.exists ? (target.info.st_mode & 0777) | S_IWUSR : State().newFileMode);
+  if (target.exists) KeepOwner(fd, target.info);
   replacement.fd = fd;
   replacement.tempPath = tempPath;
   replacement.finalPath = target.hostPath;
@@ -163,6 +191,8 @@ int FinishReplacement(Replacement& replacement) {
   if (!error && rename(replacement.tempPath.c_str(), replacement.finalPath.c_str()) != 0)
     error = DosErrorOf(errno, kAccessDenied);
   if (error) unlink(replacement.tempPath.c_str());
+  auto& kept = State().keptAsBackup;
+  if (!error && kept && kept->hostPath == replacement.finalPath) kept.reset();
   ForgetSnapshot(replacement.hostDir);
   replacement = Replacement{};
   return error;
@@ -181,9 +211,10 @@ int RenameFile(const std::string& fromDosPath, const std::string& toDosPath) {
   DosPath fromPath, toPath;
   if (const int error = ResolveFile(fromDosPath, from, &fromPath)) return error;
   if (!from.exists) return kFileNotFound;
-  if (const int error = ResolveFile(toDosPath, to, &toPath)) return error;
+  if (const int error = ResolveNewName(toDosPath, to, &toPath)) return error;
   if (!SameDrive(fromPath, toPath)) return kNotSameDevice;
-  if (to.exists || IsReadOnly(from.info)) return kAccessDenied;
+  // DOS renames a read-only file too; the file keeps its mark.
+  if (to.exists) return kAccessDenied;
   const int error = MoveToFreeName(from.hostPath, to.hostPath);
   ForgetSnapshot(from.hostDir);
   ForgetSnapshot(to.hostDir);
@@ -195,17 +226,15 @@ int KeepAsBackupFile(const std::string& dosPath, const std::string& backupDosPat
   DosPath filePath, backupPath;
   if (const int error = ResolveFile(dosPath, file, &filePath)) return error;
   if (!file.exists) return kFileNotFound;
-  if (const int error = ResolveFile(backupDosPath, backup, &backupPath)) return error;
+  if (const int error = ResolveNewName(backupDosPath, backup, &backupPath)) return error;
   if (!SameDrive(filePath, backupPath)) return kNotSameDevice;
-  if (backup.exists || !S_ISREG(file.info.st_mode) || IsReadOnly(file.info)) return kAccessDenied;
-  int error = 0;
-  if (link(file.hostPath.c_str(), backup.hostPath.c_str()) != 0) {
-    if (errno == EPERM || errno == EMLINK || errno == ENOTSUP || errno == EXDEV || errno == ENOSYS)
-      error = CopyToFreeName(file.hostPath, file.info, backup.hostDir, backup.hostPath);
-    else
-      error = DosErrorOf(errno, kAccessDenied);
-  }
+  if (backup.exists || !S_ISREG(file.info.st_mode)) return kAccessDenied;
+  // The backup is a copy, never a second name of the file: whatever way the
+  // run ends, the two are separate files as they are on DOS, and the editor,
+  // which changes the file in place, leaves the backup as it was.
+  const int error = CopyToFreeName(file.hostPath, file.info, backup.hostDir, backup.hostPath);
   ForgetSnapshot(backup.hostDir);
+  if (!error) State().keptAsBackup = KeptFile{file.hostPath, file.info.st_dev, file.info.st_ino};
   return error;
 }
 

@@ -1,8 +1,9 @@
 // File steps over host files that both file types share: opening an existing
 // file, writing a new one beside the old under a temporary name that takes
 // the file's name only when it is complete, renaming without ever replacing,
-// giving a file a backup name while it keeps its own, and erasing. Each gives
-// 0 or the DOS error code; the pending I/O result is the caller's business.
+// giving a file a backup copy while it keeps its own name, and erasing. Each
+// gives 0 or the DOS error code; the pending I/O result is the caller's
+// business.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +33,11 @@ struct Replacement {
   std::string hostDir;
 };
 
-// Checks that the file may be created (its directory exists; an existing
-// file of that name is neither a directory nor read-only) and opens the
-// temporary file, with the permissions of the file it is to replace.
+// Checks that the file may be created (its directory exists; the name is no
+// device's; an existing file of that name is neither a directory nor
+// read-only, unless its backup has just been made) and opens the temporary
+// file, with the permissions of the file it is to replace, less a read-only
+// mark.
 int BeginReplacement(const std::string& dosPath, Replacement& replacement);
 // Flushes the temporary file to the disk, closes it and gives it the final
 // name. On failure the temporary file is removed and the old file, if any,
@@ -43,13 +46,15 @@ int FinishReplacement(Replacement& replacement);
 // Removes the temporary file; never fails.
 void AbandonReplacement(Replacement& replacement);
 
-// Renames a file on the same drive; the new name must not exist in any case
-// spelling (5 when it does, 17 for another drive).
+// Renames a file on the same drive, a read-only one too; the new name must
+// not exist in any case spelling nor be a device name (5 when it does or is,
+// 17 for another drive).
 int RenameFile(const std::string& fromDosPath, const std::string& toDosPath);
 
-// Gives a file a second name, its backup, while it keeps its own: a hard
-// link, or a copy with the same date and attributes where the file system
-// has no hard links. Refused as a rename would be.
+// Copies a file to its backup name, with its owner, permissions, date and
+// DOS attributes, while the file keeps its own name. As after a rename on
+// DOS, the next replacement of the file may then create its name anew, even
+// when the file is read-only. Refused as a rename would be.
 int KeepAsBackupFile(const std::string& dosPath, const std::string& backupDosPath);
 
 int EraseFile(const std::string& dosPath);

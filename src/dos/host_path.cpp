@@ -45,7 +45,8 @@ std::string DosPathOfHost(const std::string& hostDir) {
     }
     const std::size_t end = rest.find('/', start);
     const std::string component = rest.substr(start, end == std::string::npos ? end : end - start);
-    if (!IsDosName(component)) return "";
+    // A directory named like a device cannot be reached: DOS finds the device.
+    if (!IsDosName(component) || IsDeviceName(UpperName(component))) return "";
     path.parts.push_back(UpperName(component));
     start = end == std::string::npos ? rest.size() : end;
   }

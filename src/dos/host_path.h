@@ -8,7 +8,8 @@ namespace dos::detail {
 
 // The DOS form ("C:\MORVA") of an existing host directory, or empty when it
 // lies on no mapped drive or a component below the drive's root has no DOS
-// name that leads back to it. The drive with the deepest root wins.
+// name that leads back to it (a device's name leads to the device). The
+// drive with the deepest root wins.
 std::string DosPathOfHost(const std::string& hostDir);
 
 // A host file name as DOS would show it: cut to 8.3 and upper-cased; empty

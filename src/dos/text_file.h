@@ -43,9 +43,10 @@ class TextFile {
   void Flush();
 
   // The file's directory entry, for a file that is not open: Rename never
-  // replaces an existing name; KeepAsBackup gives the file a second name
-  // (the backup) while it keeps its own, so that it is never missing; the
-  // next Rewrite of the file then replaces only its own name.
+  // replaces an existing name; KeepAsBackup copies the file to its backup
+  // name (contents, date and attributes) while it keeps its own, so that it
+  // is never missing; the next Rewrite of the file then replaces only its own
+  // name, as on DOS even when the file is read-only.
   void Rename(const std::string& newPath);
   void KeepAsBackup(const std::string& backupPath);
   void Erase();

@@ -1,11 +1,13 @@
-// Whole Configuration runs of the installer over the sample world: the
+// Whole Configuration runs of the installer, most over the sample world: the
 // distribution diskette in A: and a drive C: whose C:\MORVA holds an earlier
 // installation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <sstream>
 
+#include "support/file_size_limit.h"
 #include "support/installer_run.h"
 
 namespace {
@@ -154,6 +156,136 @@ TEST(ConfigurationRun, OldLispBackupIsNumberedEvenWhenTheRunStopsEarly) {
   EXPECT_EQ(tree.Read("c/MORVA/MORVA_LS.000"), "old\r\n");
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), lisp);
   EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.CFG"));
+}
+
+bool IsReadOnly(const fs::path& path) {
+  return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// A distribution copied from a read-only medium arrives with every file
+// read-only. DOS renames such files, so a Configuration still completes: a
+// backup keeps the read-only mark of the file it was made from, a new file
+// does not have it, and a read-only MORVA.CFO that cannot be erased stays
+// for the next run to number.
+TEST(ConfigurationRun, ReadOnlyFilesAndBackups) {
+  struct Expected {
+    std::string content;
+    bool readOnly;
+  };
+  const std::string lisp = ScratchTree::ReadHost(kExamples / "distribution" / "MORVA.LSP");
+  const std::string firstLisp = ExpectedLisp(lisp, kAnsweredLispLines);
+  const std::string colours = "/C0107\r\n";
+  const struct {
+    const char* readOnly;
+    std::map<std::string, std::string> before;  // besides the distribution's files
+    std::map<std::string, Expected> after;      // the files the run writes or moves
+  } cases[] = {
+      {"MORVA.CFG",
+       {{"MORVA.CFG", colours}},
+       {{"MORVA.CFG", {colours + kFirstConfigFile, false}},
+        {"MORVA.CFO", {colours, true}},
+        {"MORVA.LSP", {firstLisp, false}},
+        {"MORVALSP.OLD", {lisp, false}}}},
+      {"MORVA.LSP",
+       {},
+       {{"MORVA.CFG", {kFirstConfigFile, false}},
+        {"MORVA.LSP", {firstLisp, false}},
+        {"MORVALSP.OLD", {lisp, true}}}},
+      {"MORVALSP.OLD",
+       {{"MORVALSP.OLD", "old\r\n"}},
+       {{"MORVA.CFG", {kFirstConfigFile, false}},
+        {"MORVA.LSP", {firstLisp, false}},
+        {"MORVALSP.OLD", {lisp, false}},
+        {"MORVA_LS.000", {"old\r\n", true}}}},
+      {"MORVA.CFO",
+       {{"MORVA.CFG", colours}, {"MORVA.CFO", "/E60\r\n"}},
+       {{"MORVA.CFG", {colours + kFirstConfigFile, false}},
+        {"MORVA.000", {"/E60\r\n", true}},
+        {"MORVA.LSP", {firstLisp, false}},
+        {"MORVALSP.OLD", {lisp, false}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readOnly);
+    InstallerTree tree;
+    MakeSampleWorld(tree);
+    for (const auto& [name, content] : c.before) tree.Write("c/MORVA/" + name, content);
+    chmod(tree.Path("c/MORVA").append(c.readOnly).c_str(), 0444);
+
+    InstallerRun run = RunWholeInstaller(tree, kStart + kFirstAnswers, "c/MORVA");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 configuration completed 03/14/92.");
+    std::set<std::string> expectedNames = FileNames(kExamples / "distribution");
+    expectedNames.insert({"MORVA.SCR", "MORVA4.BAT"});
+    for (const auto& [name, expected] : c.after) {
+      expectedNames.insert(name);
+      EXPECT_EQ(tree.Read("c/MORVA/" + name), expected.content) << name;
+      EXPECT_EQ(IsReadOnly(tree.Path("c/MORVA/" + name)), expected.readOnly) << name;
+    }
+    EXPECT_EQ(FileNames(tree.Path("c/MORVA")), expectedNames);
+  }
+}
+
+// However a run ends, a file and its backup are two files, as on DOS: the
+// editor, which changes MORVA.LSP in place, must never change the backup
+// too. A full disk stops each of these runs while it writes one file.
+TEST(ConfigurationRun, AFullDiskLeavesEveryFileItsOwn) {
+  // Colour lines ending in LF alone grow when they are carried over with
+  // CR LF, so that the disk fills before MORVA.CFO has been erased.
+  std::string lfColours;
+  for (int i = 0; i < 9000; ++i) lfColours += "/C0107\n";
+  const std::string shortLisp = ";x\r\n";
+  const std::string growingLisp = "(SETQ MORVAL NIL)\r\n";
+  const std::string newConfig = DosLines({"/E78", "/PLPT1"});
+  const struct {
+    const char* writing;
+    std::map<std::string, std::string> before;  // C:\MORVA's files
+    rlim_t limit;                               // the largest file the disk takes
+    int stepCode;
+    std::map<std::string, std::string> after;
+  } cases[] = {
+      {"MORVA.CFG",
+       {{"MORVA.CFG", lfColours}, {"MORVA.LSP", shortLisp}},
+       64000,
+       98,
+       {{"MORVA.CFG", lfColours}, {"MORVA.CFO", lfColours}, {"MORVA.LSP", shortLisp}}},
+      {"MORVA.LSP",
+       {{"MORVA.LSP", growingLisp}, {"MORVA.SCR", "old\r\n"}},
+       30,
+       40,
+       {{"MORVA.CFG", newConfig},
+        {"MORVA.LSP", growingLisp},
+        {"MORVALSP.OLD", growingLisp},
+        {"MORVA.SCR", "old\r\n"}}},
+      {"MORVA.SCR",
+       {{"MORVA.LSP", shortLisp}, {"MORVA.SCR", "old\r\n"}},
+       18,
+       40,
+       {{"MORVA.CFG", newConfig},
+        {"MORVA.LSP", shortLisp},
+        {"MORVALSP.OLD", shortLisp},
+        {"MORVA.SCR", "old\r\n"}}},
+  };
+  std::string keys = kStart;
+  for (int i = 0; i < 30; ++i) keys += "<Enter>";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.writing);
+    InstallerTree tree;
+    for (const auto& [name, content] : c.before) tree.Write("c/MORVA/" + name, content);
+    InstallerRun run{};
+    {
+      FileSizeLimit limit(c.limit);
+      run = RunWholeInstaller(tree, keys, "c/MORVA");
+    }
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(c.stepCode));
+    std::set<std::string> expectedNames;
+    for (const auto& [name, content] : c.after) {
+      expectedNames.insert(name);
+      EXPECT_EQ(tree.Read("c/MORVA/" + name), content) << name;
+      EXPECT_EQ(fs::hard_link_count(tree.Path("c/MORVA/" + name)), 1u) << name;
+    }
+    EXPECT_EQ(FileNames(tree.Path("c/MORVA")), expectedNames);
+  }
 }
 
 }  // namespace

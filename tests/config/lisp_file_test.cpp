@@ -126,14 +126,15 @@ TEST(CopyLispSettings, MarkedBlockFollowsWhatIsAlreadyWritten) {
 
 TEST(WriteStartupFiles, AFullDiskKeepsTheLispFile) {
   InstallerTree tree;
-  // Far larger than the limit and than any output buffer, so that writing
-  // fails at a kept line.
+  // Just under the 64K that the output gathers before it writes, with room
+  // on the disk for its backup. Its settings lines grow when they are
+  // rewritten, so the first 64K written cross the limit, at a kept line.
   std::string big = kOldLsp;
-  for (int i = 0; i < 1000; ++i) big += DosLines({";" + std::string(100, 'k')});
+  while (big.size() + 103 < 65534) big += DosLines({";" + std::string(100, 'k')});
   tree.Write("c/MORVA/MORVA.LSP", big);
   InstallerRun run{};
   {
-    FileSizeLimit limit(4096);
+    FileSizeLimit limit(big.size() + 1);
     run = RunInInstaller(tree, "", [] { WriteStartupFiles(); });
   }
   EXPECT_EQ(run.exitCode, 0);
@@ -141,6 +142,22 @@ TEST(WriteStartupFiles, AFullDiskKeepsTheLispFile) {
   EXPECT_EQ(FileNames(tree.Path("c/MORVA")), (std::set<std::string>{"MORVA.LSP", "MORVALSP.OLD"}));
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), big);
   EXPECT_EQ(tree.Read("c/MORVA/MORVALSP.OLD"), big);
+}
+
+// The backup is a copy, so a disk without room for it stops the run at the
+// backup step, before anything has changed.
+TEST(WriteStartupFiles, ADiskWithoutRoomForTheBackupChangesNothing) {
+  InstallerTree tree;
+  tree.Write("c/MORVA/MORVA.LSP", kOldLsp);
+  InstallerRun run{};
+  {
+    FileSizeLimit limit(kOldLsp.size() - 1);
+    run = RunInInstaller(tree, "", [] { WriteStartupFiles(); });
+  }
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(23));
+  EXPECT_EQ(FileNames(tree.Path("c/MORVA")), std::set<std::string>{"MORVA.LSP"});
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), kOldLsp);
 }
 
 TEST(WriteStartupFiles, AFullDiskKeepsTheOldScript) {

@@ -124,8 +124,11 @@ TEST(BackupAndReopen, AnAbortWhileWritingLeavesTheFileAsItWas) {
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(FileNames(tree.Path("c/ACAD")), (std::set<std::string>{"ACAD.PGP", "ACAD_PGP.OLD"}));
-  EXPECT_EQ(tree.Read("c/ACAD/ACAD.PGP"), "original\r\n");
-  EXPECT_EQ(tree.Read("c/ACAD/ACAD_PGP.OLD"), "original\r\n");
+  // Two files, as on DOS, so that a change to one leaves the other.
+  for (const char* name : {"ACAD.PGP", "ACAD_PGP.OLD"}) {
+    EXPECT_EQ(tree.Read(std::string("c/ACAD/") + name), "original\r\n") << name;
+    EXPECT_EQ(fs::hard_link_count(tree.Path(std::string("c/ACAD/") + name)), 1u) << name;
+  }
 }
 
 }  // namespace

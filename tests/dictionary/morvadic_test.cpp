@@ -77,7 +77,7 @@ TEST_F(MorvadicTest, DamagedDictionariesLoseNoWordStillInTheFile) {
 }
 
 TEST_F(MorvadicTest, NewMakesTheSectionTheStoreMakes) {
-  ASSERT_TRUE(CreateDictionary("C:\\STORE.DIC"));
+  CreateDictionary("C:\\STORE.DIC");
   CloseDictionary();
   EXPECT_EQ(Tool("new TOOL.DIC").code, 0);
   EXPECT_EQ(FileBytes("TOOL.DIC"), FileBytes("STORE.DIC"));

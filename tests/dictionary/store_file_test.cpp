@@ -28,7 +28,7 @@ std::vector<std::string> LongWords() { return GeneratedWords(40, 30, 30); }
 
 TEST_F(DictionaryTest, TheFileIsReadAtOpenAndWrittenOnceAtClose) {
   if (HostCallsSoFar().reads < 0) GTEST_SKIP() << "the kernel counts no read calls";
-  ASSERT_TRUE(CreateDictionary("C:\\T.DIC"));
+  CreateDictionary("C:\\T.DIC");
   ASSERT_TRUE(AddWord("CAT"));
   CloseDictionary();
   const std::string before = FileBytes("T.DIC");
@@ -53,7 +53,7 @@ TEST_F(DictionaryTest, TheFileIsReadAtOpenAndWrittenOnceAtClose) {
 // A full disk at the close leaves the previous file as it was and no part
 // of the new one; the failure is left pending for the caller.
 TEST_F(DictionaryTest, AFailedWriteBackLeavesThePreviousFileWhole) {
-  ASSERT_TRUE(CreateDictionary("C:\\T.DIC"));
+  CreateDictionary("C:\\T.DIC");
   ASSERT_TRUE(AddWord("CAT"));
   CloseDictionary();
   const std::string before = FileBytes("T.DIC");
@@ -71,7 +71,7 @@ TEST_F(DictionaryTest, AFailedWriteBackLeavesThePreviousFileWhole) {
 // The file written back is a new host file that keeps the hidden mark of
 // the one it replaces, as a file written in place keeps it on DOS.
 TEST_F(DictionaryTest, TheFileWrittenBackKeepsItsHiddenMark) {
-  ASSERT_TRUE(CreateDictionary("C:\\T.DIC"));
+  CreateDictionary("C:\\T.DIC");
   CloseDictionary();
   if (dos::SetFileAttributes("C:\\T.DIC", dos::kHidden) != 0)
     GTEST_SKIP() << "the file system keeps no DOS attributes";

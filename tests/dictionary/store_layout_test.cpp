@@ -4,7 +4,7 @@
 namespace {
 
 TEST_F(DictionaryTest, NewDictionaryHoldsOneSectionWithTheLetterA) {
-  ASSERT_TRUE(CreateDictionary("C:\\NEW.DIC"));
+  CreateDictionary("C:\\NEW.DIC");
   CloseDictionary();
   const std::string bytes = FileBytes("NEW.DIC");
   ASSERT_EQ(bytes.size(), 86u + 3 * 500u);
@@ -48,7 +48,7 @@ TEST_F(DictionaryTest, AddingAWordLeavesTheseCells) {
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(tree.Path("c/T.DIC"));
-    ASSERT_TRUE(CreateDictionary("C:\\T.DIC"));
+    CreateDictionary("C:\\T.DIC");
     for (const std::string& word : c.before) ASSERT_TRUE(AddWord(word));
     CloseDictionary();
     ASSERT_TRUE(OpenDictionary("C:\\T.DIC"));
@@ -68,7 +68,7 @@ TEST_F(DictionaryTest, AddingAWordLeavesTheseCells) {
 }
 
 TEST_F(DictionaryTest, AKnownWordChangesNothing) {
-  ASSERT_TRUE(CreateDictionary("C:\\T.DIC"));
+  CreateDictionary("C:\\T.DIC");
   ASSERT_TRUE(AddWord("DOG"));
   CloseDictionary();
   const std::string before = FileBytes("T.DIC");

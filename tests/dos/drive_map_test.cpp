@@ -1,7 +1,10 @@
 // The drive map: start-up from the environment, current drives and
 // directories, path resolution and the drive parameter blocks.
+#include "dos/byte_file.h"
+#include "dos/directory_search.h"
 #include "dos/drives.h"
 #include "dos/machine.h"
+#include "dos/text_file.h"
 #include "dos_fixture.h"
 #include "program/program.h"
 
@@ -156,6 +159,49 @@ TEST_F(DriveMapTest, MakeDirectoryCreatesOneLevelInUpperCase) {
   EXPECT_EQ(dos::IoResult(), dos::kPathNotFound);
   dos::MakeDirectory("C:\\MORVAEDI");
   EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
+}
+
+// The device names stand for devices in every directory, whatever their
+// extension: DOS never makes them as directories or files, and a host
+// directory of such a name cannot be entered, nor can anything below it.
+TEST_F(DriveMapTest, DeviceNamesAreNeitherDirectoriesNorFiles) {
+  const fs::path work = tree.Write("c/WORK/X.TXT", "x").parent_path();
+  StartWithC();
+  for (const std::string name : {"CON", "prn", "AUX", "NUL.TXT", "CLOCK$", "LPT3", "COM4.DAT"}) {
+    SCOPED_TRACE(name);
+    const std::string path = "C:\\WORK\\" + name;
+    dos::MakeDirectory(path);
+    EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
+    dos::ByteFile file;
+    file.Assign(path);
+    file.Rewrite();
+    EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
+    file.Discard();
+    dos::TextFile existing;
+    existing.Assign("C:\\WORK\\X.TXT");
+    existing.Rename(path);
+    EXPECT_EQ(dos::IoResult(), dos::kAccessDenied);
+    EXPECT_EQ(std::distance(fs::directory_iterator(work), {}), 1);
+
+    tree.Write("c/" + name + "/SUB/FILE.TXT", "x");
+    for (const std::string& dir : {"C:\\" + name, "C:\\" + name + "\\SUB"}) {
+      dos::ChangeDirectory(dir);
+      EXPECT_EQ(dos::IoResult(), dos::kPathNotFound) << dir;
+    }
+    file.Assign("C:\\" + name + "\\SUB\\FILE.TXT");
+    file.Reset(true);
+    EXPECT_EQ(dos::IoResult(), dos::kPathNotFound);
+    dos::SearchRec rec;
+    EXPECT_EQ(dos::FindFirst("C:\\" + name + "\\*.*", dos::kAnyFile, rec), dos::kPathNotFound);
+    EXPECT_EQ(Current(3), "C:\\");
+    fs::remove_all(tree.Path("c/" + name));
+  }
+
+  // Started there, a program is on no DOS drive, as in any directory that
+  // DOS cannot name.
+  InDirectory in(tree.Dir("c/NUL"));
+  StartWithC();
+  EXPECT_EQ(Current(), "A:\\");
 }
 
 TEST_F(DriveMapTest, ParameterBlocksFollowTheDriveKinds) {

@@ -9,6 +9,7 @@
 
 #include <csignal>
 
+#include "dos/directory_search.h"
 #include "dos_fixture.h"
 
 namespace {
@@ -37,6 +38,12 @@ class TextFileTest : public DosTest {
     file.Rewrite();
     for (const auto& line : lines) file.WriteLn(line);
     file.Close();
+  }
+
+  static std::uint8_t Attributes(const std::string& path) {
+    std::uint8_t attr = 0;
+    EXPECT_EQ(dos::GetFileAttributes(path, attr), 0) << path;
+    return attr;
   }
 
   // Leftover temporary files would be visible on the host.
@@ -190,21 +197,43 @@ TEST_F(TextFileTest, DiscardAndDestructionLeaveTheOldFile) {
   EXPECT_EQ(HostEntries("c"), 1);
 }
 
-TEST_F(TextFileTest, KeepAsBackupLeavesBothNamesAndTheNextRewriteOnlyItsOwn) {
-  tree.Write("c/ACAD.PGP", "old\r\n");
+// The backup is a file of its own from the start, as a renamed file is on
+// DOS: whatever happens to the file afterwards, on the host or in the
+// emulator, leaves the backup as it was. A read-only file can be backed up,
+// and its name then takes a new file that is not read-only.
+TEST_F(TextFileTest, KeepAsBackupMakesASeparateBackupAndTheNextRewriteReplacesOnlyTheFile) {
+  const fs::path pgp = tree.Write("c/ACAD.PGP", "old\r\n");
+  ASSERT_EQ(dos::SetFileAttributes("C:\\ACAD.PGP", dos::kReadOnly | dos::kArchive), 0);
+  const struct timespec oldTime[2] = {{0, UTIME_OMIT}, {631152000, 0}};  // 1990-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, pgp.c_str(), oldTime, 0), 0);
   TextFile file;
   file.Assign("C:\\ACAD.PGP");
   file.KeepAsBackup("C:\\ACAD_PGP.OLD");
   EXPECT_EQ(IoResult(), 0);
   EXPECT_EQ(tree.Read("c/ACAD.PGP"), "old\r\n");
   EXPECT_EQ(tree.Read("c/ACAD_PGP.OLD"), "old\r\n");
+  struct stat original {}, backup {};
+  ASSERT_EQ(stat(pgp.c_str(), &original), 0);
+  ASSERT_EQ(stat(tree.Path("c/ACAD_PGP.OLD").c_str(), &backup), 0);
+  EXPECT_NE(original.st_ino, backup.st_ino);
+  EXPECT_EQ(original.st_nlink, 1u);
+  EXPECT_EQ(backup.st_nlink, 1u);
+  EXPECT_EQ(backup.st_mtime, original.st_mtime);
+  EXPECT_EQ(Attributes("C:\\ACAD_PGP.OLD"), dos::kReadOnly | dos::kArchive);
+  EXPECT_EQ(Attributes("C:\\ACAD.PGP"), dos::kReadOnly | dos::kArchive);
+
   WriteFile("C:\\ACAD.PGP", {"new"});
   EXPECT_EQ(IoResult(), 0);
   EXPECT_EQ(tree.Read("c/ACAD.PGP"), "new\r\n");
+  EXPECT_EQ(Attributes("C:\\ACAD.PGP"), dos::kArchive);
   EXPECT_EQ(tree.Read("c/ACAD_PGP.OLD"), "old\r\n");
+  EXPECT_EQ(Attributes("C:\\ACAD_PGP.OLD"), dos::kReadOnly | dos::kArchive);
+  ASSERT_EQ(stat(tree.Path("c/ACAD_PGP.OLD").c_str(), &backup), 0);
+  EXPECT_EQ(backup.st_mtime, original.st_mtime);
   // A backup name already taken is refused.
   file.KeepAsBackup("C:\\acad_pgp.old");
   EXPECT_EQ(IoResult(), dos::kAccessDenied);
+  EXPECT_EQ(HostEntries("c"), 2);
 }
 
 TEST_F(TextFileTest, RenameNeverReplacesAnExistingFile) {
@@ -232,15 +261,25 @@ TEST_F(TextFileTest, ReadOnlyFilesResistEvenRoot) {
   EXPECT_EQ(IoResult(), dos::kAccessDenied);
   file.Erase();
   EXPECT_EQ(IoResult(), dos::kAccessDenied);
-  file.Rename("C:\\ACAD_LSP.OLD");
-  EXPECT_EQ(IoResult(), dos::kAccessDenied);
-  file.KeepAsBackup("C:\\ACAD_LSP.OLD");
-  EXPECT_EQ(IoResult(), dos::kAccessDenied);
   EXPECT_EQ(tree.Read("c/ACAD.LSP"), "keep\r\n");
-  EXPECT_FALSE(tree.Exists("c/ACAD_LSP.OLD"));
   file.Reset();  // reading is allowed
   EXPECT_EQ(file.ReadLn(), "keep");
   EXPECT_EQ(IoResult(), 0);
+}
+
+// DOS renames a read-only file, and the file keeps its mark.
+TEST_F(TextFileTest, AReadOnlyFileCanBeRenamed) {
+  const fs::path path = tree.Write("c/ACAD_LSP.OLD", "older\r\n");
+  chmod(path.c_str(), 0444);
+  TextFile file;
+  file.Assign("C:\\ACAD_LSP.OLD");
+  file.Rename("C:\\ACAD_LSP.000");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_FALSE(tree.Exists("c/ACAD_LSP.OLD"));
+  EXPECT_EQ(tree.Read("c/ACAD_LSP.000"), "older\r\n");
+  EXPECT_EQ(Attributes("C:\\ACAD_LSP.000"), dos::kReadOnly | dos::kArchive);
+  file.Erase();
+  EXPECT_EQ(IoResult(), dos::kAccessDenied);
 }
 
 TEST_F(TextFileTest, EraseRemovesAFileAndReportsAMissingOne) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "dialogue/directory_entry.h"
 #include "dos/drives.h"
 #include "dos/io_result.h"
@@ -102,6 +103,40 @@ TEST(DirectoryEntry, CreatedDirectoryIsOnTheDisk) {
   EXPECT_EQ(directory, "C:\\NEW");
   EXPECT_TRUE(fs::is_directory(tree.Path("c/NEW")));
   EXPECT_FALSE(fs::exists(tree.Path("c/NEW/SUB")));
+}
+
+// A device name stands for the device in every directory: it can be neither
+// changed into nor made, even where the host holds a directory of that name.
+TEST(DirectoryEntry, DeviceNamesAreNeverDirectories) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> hostDirs;  // made in the tree first
+  } cases[] = {
+      {"C:\\CON", {}},
+      {"C:\\NUL", {}},
+      {"c:\\nul.txt", {}},
+      {"C:\\LPT1", {}},
+      {"C:\\COM3", {}},
+      {"C:\\AUX", {"c/aux"}},
+      {"C:\\CLOCK$\\MORVA", {"c/CLOCK$/MORVA"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    InstallerTree tree;
+    for (const std::string& dir : c.hostDirs) tree.Dir(dir);
+    const std::set<std::string> before = FileNames(tree.Path("c"));
+    const std::string expected = UpperString(c.typed);
+    std::string directory;
+    bool done = true;
+    EXPECT_EQ(RunAsInstaller(tree, std::string(c.typed) + "<Enter>c<Enter>r<Enter>", [&] {
+      StartInstaller();
+      AskDirectory(directory, EditorInstallation(), done);
+    }).exitCode, 0);
+    EXPECT_EQ(directory, expected);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(InstallerRun::Row(6), " Unable to create " + expected + ".  Retry or Quit? [R/q] r");
+    EXPECT_EQ(FileNames(tree.Path("c")), before);
+  }
 }
 
 TEST(DirectoryEntry, QuitThatEndsTheInstaller) {

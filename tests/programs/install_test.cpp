@@ -104,16 +104,18 @@ TEST(Install, PutsTheProgramsManualPagesAndDocumentationUnderThePrefix) {
 }
 
 // Each manual page is the page of an installed program of its name, and its
-// ENVIRONMENT lists every variable that the program's --help lists.
+// ENVIRONMENT lists every variable that the program's --help lists (morvadic
+// reads none).
 TEST(Install, EachManualPageListsTheVariablesOfItsProgramsHelp) {
   ScratchTree tree;
   const fs::path bin = Install(tree) / MORVA_INSTALL_BINDIR;
+  std::size_t listed = 0;
   for (const fs::path& page : ManualPages()) {
     const std::string program = page.stem().string();
     const ProcessRun help = RunProcess(tree, (bin / program).string(), {"--help"});
     ASSERT_EQ(help.code, 0) << program << " is not installed, or has no --help";
     const std::vector<std::string> variables = HelpVariables(help.out);
-    EXPECT_FALSE(variables.empty()) << program << " --help lists no environment variables";
+    listed += variables.size();
 
     const std::string text = ScratchTree::ReadHost(page);
     const std::size_t section = text.find("\n.SH ENVIRONMENT\n");
@@ -123,6 +125,7 @@ TEST(Install, EachManualPageListsTheVariablesOfItsProgramsHelp) {
       EXPECT_NE(environment.find(variable), std::string::npos)
           << page.filename() << " does not list " << variable;
   }
+  EXPECT_GT(listed, 0u) << "no --help lists an environment variable: the entries were not found";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // on the host, through the same store and DOS layer that the installer uses.
 #include <stdlib.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +14,6 @@
 #include "common/text.h"
 #include "damage_report.h"
 #include "dictionary/dictionary_store.h"
-#include "dos/byte_file.h"
 #include "dos/directory_search.h"
 #include "dos/dos_names.h"
 #include "dos/dos_start.h"
@@ -45,9 +43,6 @@ constexpr char kHelp[] =
     "  check  print each WORD that FILE does not know; exit code 1 if there is one\n"
     "  close  mark every section closed\n"
     "\n"
-    "Environment:\n"
-    "  TMPDIR  where the copy that new, add and close edit is made (unset: /tmp)\n"
-    "\n"
     "See morvadic(1).\n";
 
 // A failure that ends the tool with exit code 2 and a one-line message.
@@ -61,7 +56,6 @@ struct DictionaryFile {
   std::string hostPath;  // as the user gave it, for messages
   std::string dosPath;
   bool exists;
-  std::uint8_t attributes;  // the DOS attributes of an existing file
 };
 
 DictionaryFile MapDictionaryFile(const std::string& hostPath) {
@@ -85,7 +79,7 @@ DictionaryFile MapDictionaryFile(const std::string& hostPath) {
   const std::string dosPath = "C:\\" + name;
   std::uint8_t attributes = 0;
   const bool exists = dos::GetFileAttributes(dosPath, attributes) == 0;
-  return {hostPath, dosPath, exists, attributes};
+  return {hostPath, dosPath, exists};
 }
 
 // Words to add must be spelt in the dictionary's alphabet: other characters
@@ -132,79 +126,20 @@ void CloseChecked(const DictionaryFile& file) {
   if (const int code = dos::IoResult()) WriteFailed(file, code);
 }
 
-std::string ReadBytes(const std::string& dosPath, const DictionaryFile& file) {
-  dos::ByteFile in;
-  in.Assign(dosPath);
-  in.Reset(true);
-  std::string bytes(static_cast<std::size_t>(std::max(in.FileSize(), 0)), '\0');
-  bytes.resize(in.BlockRead(bytes.data(), bytes.size()));
-  in.Close();
-  if (dos::IoResult() != dos::kIoOk) throw ToolError{file.hostPath + ": cannot be read"};
-  return bytes;
-}
-
-// The layer writes a new file under another name and gives it its name only
-// once it is complete, so a failure leaves what stood under the name.
-void WriteBytes(const std::string& dosPath, const std::string& bytes, const DictionaryFile& file) {
-  dos::ByteFile out;
-  out.Assign(dosPath);
-  out.Rewrite();
-  out.BlockWrite(bytes.data(), bytes.size());
-  out.Close();
-  if (const int code = dos::IoResult()) {
-    out.Discard();
-    WriteFailed(file, code);
-  }
-}
-
-// A private host directory, drive W:, for the copy that the tool edits.
-class WorkDirectory {
- public:
-  WorkDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "morvadic-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw ToolError{"cannot make a work directory in " + pattern};
-    dir_ = pattern;
-    dos::MapDrive('W', dir_.string());
-  }
-  ~WorkDirectory() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  WorkDirectory(const WorkDirectory&) = delete;
-  WorkDirectory& operator=(const WorkDirectory&) = delete;
-
-  static constexpr char kDictionary[] = "W:\\WORK.DIC";
-
- private:
-  fs::path dir_;
-};
-
-// The edit is made on a copy, and the file is replaced by the edited copy
-// only once that is complete: until then the user's file stays as it was,
-// and a new file, which the store makes as soon as it is asked to, stays
-// unmade.
+// The store writes a changed dictionary back only when it is closed, as a
+// new file that takes the name once it is complete: until then the user's
+// file stays as it was, and a new one stays unmade. A refused word leaves
+// everything as it was.
 void EditDictionary(const DictionaryFile& file, bool makeNew, const std::function<void()>& edit) {
-  WorkDirectory work;
-  if (makeNew) {
-    if (!CreateDictionary(WorkDirectory::kDictionary))
-      throw ToolError{file.hostPath + ": cannot be created"};
-  } else {
-    OpenExisting(file, false);  // a dictionary that the user may change
-    CloseDictionary();
-    WriteBytes(WorkDirectory::kDictionary, ReadBytes(file.dosPath, file), file);
-    if (!OpenDictionary(WorkDirectory::kDictionary))
-      throw ToolError{file.hostPath + ": cannot be read"};
-  }
+  if (makeNew) CreateDictionary(file.dosPath);
+  else OpenExisting(file, false);  // a dictionary that the user may change
   edit();
-  if (DictionaryRefusedWords())
+  if (DictionaryRefusedWords()) {
+    ResetDictionaryStore();
     throw ToolError{file.hostPath + ": not changed: a word needs a new section, and the damaged " +
                     "end of the file leaves no place for one"};
+  }
   CloseChecked(file);
-  WriteBytes(file.dosPath, ReadBytes(WorkDirectory::kDictionary, file), file);
-  // The new file carries the hidden and system marks of the one it replaces.
-  const std::uint8_t kept = file.attributes & (dos::kHidden | dos::kSystem);
-  if (kept != 0 && dos::SetFileAttributes(file.dosPath, kept | dos::kArchive) != 0)
-    throw ToolError{file.hostPath + ": changed, but its hidden or system mark could not be kept"};
 }
 
 int NewCommand(const DictionaryFile& file, const std::vector<std::string>& args) {

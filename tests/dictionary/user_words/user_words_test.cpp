@@ -32,7 +32,7 @@ class UserWordsTest : public ::testing::Test {
     dos::StartDos("");
     ResetDictionaryStore();
     const std::string path = "C:\\MORVA\\" + name;
-    ASSERT_TRUE(CreateDictionary(path));
+    CreateDictionary(path);
     for (const std::string& word : baseWords) ASSERT_TRUE(AddWord(word));
     CloseAllSections();
     for (const std::string& word : userWords) ASSERT_TRUE(AddWord(word));
