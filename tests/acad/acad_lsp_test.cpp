@@ -306,32 +306,35 @@ TEST(AcadLsp, EmptyProposalAsksForADirectory) {
 }
 
 TEST(AcadLsp, FullDiskStopsWithEveryFileWhole) {
-  // Bigger than the limit and than the output buffer, so that the copy
-  // fails at a copied line.
-  std::string big;
-  for (int i = 0; i < 1000; ++i) big += DosLines({"; " + std::string(100, 'k')});
+  // A file with LF line ends grows by half when it is written with CR LF:
+  // its backup fits where the new file does not, and the new file outgrows
+  // the output buffer, so the copy fails at a copied line.
+  std::string lfLines;
+  for (int i = 0; i < 50000; ++i) lfLines += "X\n";
   const std::string small = DosLines({"; " + std::string(60, 's')});
   struct FullCase {
     const char* name;
     std::string old;  // D:\ACAD's ACAD.LSP, or none
     std::size_t limit;
     int code;
+    bool backupMade;
   };
   const FullCase cases[] = {
-      {"a copied line", big, 4096, 30},
-      {"the closing of a small file", small, kBlock.size() + 10, 40},
-      {"a new file", "", kBlock.size() - 10, 40},
+      {"the backup", lfLines, lfLines.size() - 1, 23, false},
+      {"a copied line", lfLines, lfLines.size(), 30, true},
+      {"the closing of a small file", small, small.size() + kBlock.size() - 1, 40, true},
+      {"a new file", "", kBlock.size() - 1, 40, false},
   };
   for (const FullCase& c : cases) {
     SCOPED_TRACE(c.name);
     InstallerTree tree;
     WriteMorvaLsp(tree);
-    // Where the block alone fits, C:\ACAD gets it before D:\ACAD fails.
-    const bool blockFits = kBlock.size() <= c.limit;
     tree.Dir("c/ACAD");
     if (c.old.empty()) tree.Dir("d/ACAD");
     else tree.Write("d/ACAD/ACAD.LSP", c.old);
     tree.Write("d/ACAD/ACAD_LSP.OLD", "; older\r\n");
+    // Where the block alone fits, C:\ACAD gets it before D:\ACAD fails.
+    const bool blockFits = kBlock.size() <= c.limit;
     const AcadDirList dirs = blockFits ? AcadDirList{"C:\\ACAD", "D:\\ACAD"} : AcadDirList{"D:\\ACAD"};
     InstallerRun run{};
     {
@@ -343,14 +346,16 @@ TEST(AcadLsp, FullDiskStopsWithEveryFileWhole) {
     if (blockFits) EXPECT_EQ(tree.Read("c/ACAD/ACAD.LSP"), kBlock);
     else EXPECT_TRUE(FileNames(tree.Path("c/ACAD")).empty());
     EXPECT_EQ(tree.Read("d/ACAD/ACAD_LSP.000"), "; older\r\n");
-    if (c.old.empty()) {
-      EXPECT_EQ(FileNames(tree.Path("d/ACAD")), std::set<std::string>{"ACAD_LSP.000"});
-    } else {
-      EXPECT_EQ(tree.Read("d/ACAD/ACAD.LSP"), c.old);
-      EXPECT_EQ(tree.Read("d/ACAD/ACAD_LSP.OLD"), c.old);
-      EXPECT_EQ(FileNames(tree.Path("d/ACAD")),
-                (std::set<std::string>{"ACAD.LSP", "ACAD_LSP.OLD", "ACAD_LSP.000"}));
+    std::set<std::string> files = {"ACAD_LSP.000"};
+    if (!c.old.empty()) {
+      files.insert("ACAD.LSP");
+      EXPECT_TRUE(tree.Read("d/ACAD/ACAD.LSP") == c.old);
     }
+    if (c.backupMade) {
+      files.insert("ACAD_LSP.OLD");
+      EXPECT_TRUE(tree.Read("d/ACAD/ACAD_LSP.OLD") == c.old);
+    }
+    EXPECT_EQ(FileNames(tree.Path("d/ACAD")), files);
   }
 }
 

@@ -178,32 +178,37 @@ TEST(AcadPgp, FileGoneSinceTheSearchIsMadeAgain) {
 }
 
 TEST(AcadPgp, FullDiskStopsWithEveryFileWhole) {
-  // Bigger than the limit and than the output buffer, so that the copy
-  // fails at a copied line.
-  std::string big;
-  for (int i = 0; i < 1000; ++i) big += DosLines({"CMD" + std::to_string(i) + "," + std::string(90, 'x') + ",0,,0"});
+  // A file with LF line ends grows by half when it is written with CR LF:
+  // its backup fits where the new file does not, and the new file outgrows
+  // the output buffer, so the copy fails at a copied line.
+  std::string lfLines;
+  for (int i = 0; i < 50000; ++i) lfLines += "X\n";
+  const std::string small = "; a line that makes the file too big\r\n";
   const std::string pair =
       DosLines({"MORVA!,C:\\M\\MORVA /A,300000,,0", "MORVAX,C:\\M\\MORVA /X,300000,,4"});
   struct FullCase {
     const char* name;
-    std::string second;  // the ACAD.PGP of D:\ACAD, or none
-    rlim_t limit;        // C:\ACAD's new file, the pair alone, fits
+    std::string old;  // the ACAD.PGP of D:\ACAD, or none
+    std::size_t limit;
     int code;
+    bool backupMade;
   };
   const FullCase cases[] = {
-      {"a copied line", big, 4096, 11},
-      {"the closing of a small file", "; a line that makes the file too big\r\n", 80, 21},
-      {"a new file", "", 40, 21},
+      {"the backup", lfLines, lfLines.size() - 1, 6, false},
+      {"a copied line", lfLines, lfLines.size(), 11, true},
+      {"the closing of a small file", small, small.size() + pair.size() - 1, 21, true},
+      {"a new file", "", pair.size() - 1, 21, false},
   };
   for (const FullCase& c : cases) {
     SCOPED_TRACE(c.name);
     InstallerTree tree;
-    const bool bothFit = pair.size() <= c.limit;
     tree.Write("c/ACAD/ACAD.PGP", "");
-    if (c.second.empty()) tree.Dir("d/ACAD");
-    else tree.Write("d/ACAD/ACAD.PGP", c.second);
+    if (c.old.empty()) tree.Dir("d/ACAD");
+    else tree.Write("d/ACAD/ACAD.PGP", c.old);
     tree.Write("d/ACAD/ACAD_PGP.OLD", "; older\r\n");
-    const AcadDirList dirs = bothFit ? AcadDirList{"C:\\ACAD", "D:\\ACAD"} : AcadDirList{"D:\\ACAD"};
+    // Where the pair alone fits, C:\ACAD gets its new file before D:\ACAD fails.
+    const bool pairFits = pair.size() <= c.limit;
+    const AcadDirList dirs = pairFits ? AcadDirList{"C:\\ACAD", "D:\\ACAD"} : AcadDirList{"D:\\ACAD"};
     InstallerRun run{};
     {
       FileSizeLimit limit(c.limit);
@@ -212,16 +217,18 @@ TEST(AcadPgp, FullDiskStopsWithEveryFileWhole) {
     }
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(c.code));
-    EXPECT_EQ(tree.Read("c/ACAD/ACAD.PGP"), bothFit ? pair : "");
+    EXPECT_EQ(tree.Read("c/ACAD/ACAD.PGP"), pairFits ? pair : "");
     EXPECT_EQ(tree.Read("d/ACAD/ACAD_PGP.000"), "; older\r\n");
-    if (c.second.empty()) {
-      EXPECT_EQ(FileNames(tree.Path("d/ACAD")), std::set<std::string>{"ACAD_PGP.000"});
-    } else {
-      EXPECT_EQ(tree.Read("d/ACAD/ACAD.PGP"), c.second);
-      EXPECT_EQ(tree.Read("d/ACAD/ACAD_PGP.OLD"), c.second);
-      EXPECT_EQ(FileNames(tree.Path("d/ACAD")),
-                (std::set<std::string>{"ACAD.PGP", "ACAD_PGP.OLD", "ACAD_PGP.000"}));
+    std::set<std::string> files = {"ACAD_PGP.000"};
+    if (!c.old.empty()) {
+      files.insert("ACAD.PGP");
+      EXPECT_TRUE(tree.Read("d/ACAD/ACAD.PGP") == c.old);
     }
+    if (c.backupMade) {
+      files.insert("ACAD_PGP.OLD");
+      EXPECT_TRUE(tree.Read("d/ACAD/ACAD_PGP.OLD") == c.old);
+    }
+    EXPECT_EQ(FileNames(tree.Path("d/ACAD")), files);
   }
 }
 
