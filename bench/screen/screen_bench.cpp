@@ -1,12 +1,17 @@
 // Measures what the terminal writer sends for the edits the two programs
 // make most: drawing the installer's frame, typing into a field, moving the
-// colour configurator's selection bar and stepping a colour. The writer is
-// the real one; its bytes go into a buffer instead of a terminal.
+// colour configurator's selection bar and stepping each colour. The writer
+// and the configurator's drawing are the real ones; the bytes go into a
+// buffer instead of a terminal.
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "colorcfg/color_run.h"
+#include "colorcfg/configurator_screen.h"
+#include "colorcfg/editor_colors.h"
+#include "colorcfg/mock_editor.h"
 #include "console/screen.h"
 #include "console/screen_state.h"
 #include "console/terminal_writer.h"
@@ -53,27 +58,6 @@ void DrawInstallerFrame() {
   WriteAt(8, 2, "Enter MORVA directory:", 0x71);
 }
 
-// The mock-up of the editor's screen, redrawn after every accepted key.
-void DrawMockUp(int colourStep) {
-  const std::uint8_t border = static_cast<std::uint8_t>(0x10 + (15 + colourStep) % 16);
-  for (int row = 3; row <= 13; ++row) {
-    WriteAt(row, 1, " 1a", border);
-    WriteAt(row, 4, "\xDD", 0x71);
-    WriteAt(row, 5, "Text text text       ", 0x71);
-    WriteAt(row, 26, "\xB3", border);
-    WriteAt(row, 27, " sort Order    ", 0x71);
-    WriteAt(row, 42, "\xB3       ", border);
-  }
-}
-
-void DrawColourScreen() {
-  WriteAt(1, 1, std::string(" MORVACFG v4.0   MORVA Color Configuration    ") + std::string(34, ' '), 0x70);
-  DrawMockUp(0);
-  for (int row = 3; row <= 13; ++row) WriteAt(row, 53, "Border/Menu background      ", 0x07);
-  WriteAtSwitched(15, 1, "[\x01-\x01][\x01\x1B\x01]Color[\x01\x1A\x01][\x01+\x01]  [\x01\x18\x01]Move[\x01\x19\x01]",
-                  0x70, 0x74);
-}
-
 }  // namespace
 
 int main() {
@@ -105,17 +89,21 @@ int main() {
 
     ResetScreenState(3);
     TerminalWriter colourWriter(colours, true);
-    Report("first draw of the colour configurator", Measure(colourWriter, 1, [](int) { DrawColourScreen(); }));
+    ResetColorRun();
+    Report("first draw of the colour configurator", Measure(colourWriter, 1, [](int) { DrawConfiguratorScreen(); }));
+    // The editing loop moves the bar and redraws the unchanged mock-up.
     Report("moving the selection bar one item", Measure(colourWriter, kRounds, [](int step) {
-      const int previous = 3 + step % 11;
-      const int selected = 3 + (step + 1) % 11;
-      SetAttributes(28, previous, 53, 0x07);
-      SetAttributes(28, selected, 53, 0x70);
-      DrawMockUp(0);
+      const int previous = kFirstItemRow + step % kColorItemCount;
+      const int selected = kFirstItemRow + (step + 1) % kColorItemCount;
+      SetAttributes(kLabelWidth, previous, kItemColumn, kLabelAttr);
+      SetAttributes(kLabelWidth, selected, kItemColumn, kSelectedLabelAttr);
+      DrawMockEditor();
     }));
-    Report("stepping a colour (mock-up redrawn)", Measure(colourWriter, kRounds, [](int step) {
-      DrawMockUp(step + 1);
-    }));
+    // Each item once round all its colours, back to where it started.
+    for (int item = 1; item <= kColorItemCount; ++item) {
+      const std::string what = "one colour step of item " + std::to_string(item);
+      Report(what.c_str(), Measure(colourWriter, ItemMaximum(item) + 1, [item](int) { SetColorItem(item, 1); }));
+    }
     std::printf("\n");
   }
   return 0;

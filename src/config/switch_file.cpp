@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "common/config_lines.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -14,16 +15,11 @@
 namespace {
 
 constexpr std::size_t kSwitchLineLength = 32;
-constexpr std::size_t kReadLineLength = 255;
 constexpr int kReadPrepareCode = 5;
 constexpr int kReadOpenCode = 7;
 constexpr int kReadLineCode = 10;
 constexpr int kReadCloseCode = 12;
 constexpr int kWriteCode = 98;
-
-// A colour entry belongs to the colour configurator wherever "/C" stands in
-// it; the installer neither reads it as a switch nor drops it.
-bool IsColourEntry(const std::string& line) { return line.find("/C") != std::string::npos; }
 
 // The number from the third character on, forced into its range; an
 // unreadable number gives the fallback.
@@ -155,16 +151,10 @@ void WriteConfigFile() {
   NumberOldBackup(directory, kMorvaCfgFile);
   BackupAndReopen(directory, kMorvaCfgFile);
   if (fileExisted) {
-    while (!InText.Eof()) {
-      // A colour entry is recognised on the part of the line the editor
-      // reads, but carried whole: the installer has no business cutting it.
-      const std::string line = InText.ReadWholeLn();
-      CheckIo(kWriteCode);
-      if (IsColourEntry(line.substr(0, kReadLineLength))) {
-        OutText.WriteLn(line);
-        CheckIo(kWriteCode);
-      }
-    }
+    // The colour entries belong to the colour configurator: the installer
+    // neither reads them as switches nor drops them.
+    CarryConfigLines(InText, OutText, CarriedLines::ColourEntries);
+    CheckIo(kWriteCode);
     InText.Close();
     CheckIo(kWriteCode);
     RenameText.Assign(WithBackslash(directory) + kMorvaCfgFile.backupName);

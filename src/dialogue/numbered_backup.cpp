@@ -2,6 +2,7 @@
 // that the installer rewrites.
 #include "dialogue/numbered_backup.h"
 
+#include "common/numbered_name.h"
 #include "common/paths.h"
 #include "dialogue/dialogue.h"
 
@@ -19,35 +20,14 @@ const BackedUpFile kMorvaLspFile{"MORVA.LSP", "MORVALSP.OLD", "MORVA_LSP.",
 const BackedUpFile kMorvaCfgFile{"MORVA.CFG", "MORVA.CFO", "MORVA.",
                                  {98, 98, 98, 98, 98, 98, 98, 98, 98}};
 
-namespace {
-
-constexpr int kHighestBackupNumber = 998;
-
-// The stem and the number as three digits with leading zeros (0 to 998).
-std::string NumberedName(const char* stem, int number) {
-  const char digits[] = {static_cast<char>('0' + number / 100),
-                         static_cast<char>('0' + number / 10 % 10),
-                         static_cast<char>('0' + number % 10)};
-  return std::string(stem) + std::string(digits, 3);
-}
-
-}  // namespace
-
 void NumberOldBackup(const std::string& directory, const BackedUpFile& file) {
   const std::string prefix = WithBackslash(directory);
   const std::string backupPath = prefix + file.backupName;
   if (!FileExists(backupPath)) return;
 
-  int number = 0;
-  std::string candidate = NumberedName(file.numberedStem, number);
-  while (FileExists(prefix + candidate) && number < kHighestBackupNumber) {
-    ++number;
-    candidate = NumberedName(file.numberedStem, number);
-  }
-
   RenameText.Assign(backupPath);
   CheckIo(file.codes.numberPrepare);
-  RenameText.Rename(prefix + candidate);
+  RenameText.Rename(prefix + FirstFreeNumberedName(directory, file.numberedStem));
   CheckIo(file.codes.numberRename);
 }
 

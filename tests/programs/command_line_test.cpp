@@ -10,6 +10,7 @@
 namespace {
 
 const std::string kMorvain = MORVA_BINARY_DIR "/src/installer/morvain";
+const std::string kMorvacfg = MORVA_BINARY_DIR "/src/colorcfg/morvacfg";
 const std::string kMorvadic = MORVA_BINARY_DIR "/tools/morvadic/morvadic";
 
 enum class Stream { Out, Err };
@@ -40,6 +41,14 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsBeforeStarting) {
        "morvain: unexpected argument \"--version\"", 2},
       {kMorvain, {"C:\\MORVA"}, Stream::Err, Match::Start,
        "morvain: unexpected argument \"C:\\MORVA\"", 2},
+      {kMorvacfg, {"--help"}, Stream::Out, Match::Start, "usage: morvacfg\n", 0},
+      {kMorvacfg, {"--version"}, Stream::Out, Match::Whole, "morvacfg " MORVA_VERSION "\n", 0},
+      {kMorvacfg, {"/DM"}, Stream::Err, Match::Whole,
+       "morvacfg: unexpected argument \"/DM\" (morvacfg takes no arguments; see morvacfg "
+       "--help)\n",
+       2},
+      {kMorvacfg, {"--version", "x"}, Stream::Err, Match::Start,
+       "morvacfg: unexpected argument \"x\"", 2},
       {kMorvadic, {"--help"}, Stream::Out, Match::Start, "usage: morvadic new FILE [WORDLIST]\n", 0},
       {kMorvadic, {"--version"}, Stream::Out, Match::Whole, "morvadic " MORVA_VERSION "\n", 0},
       {kMorvadic, {}, Stream::Err, Match::Whole, "morvadic: no verb given (see morvadic --help)\n", 2},
@@ -75,7 +84,7 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsBeforeStarting) {
 // Help that cannot be written, here to a full disk, is not reported as
 // given.
 TEST(CommandLine, HelpThatCannotBeWrittenFails) {
-  for (const std::string& program : {kMorvain, kMorvadic}) {
+  for (const std::string& program : {kMorvain, kMorvacfg, kMorvadic}) {
     const std::string command = "'" + program + "' --help >/dev/full 2>/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << program;

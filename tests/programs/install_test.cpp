@@ -88,7 +88,8 @@ TEST(Install, PutsTheProgramsManualPagesAndDocumentationUnderThePrefix) {
   const fs::path bin = prefix / MORVA_INSTALL_BINDIR;
   const fs::path man1 = prefix / MORVA_INSTALL_MANDIR / "man1";
   const fs::path doc = prefix / MORVA_INSTALL_DOCDIR;
-  for (const fs::path& file : {bin / "morvain", bin / "morvadic", doc / "README.md", doc / "morvadic.md"})
+  for (const fs::path& file :
+       {bin / "morvain", bin / "morvacfg", bin / "morvadic", doc / "README.md", doc / "morvadic.md"})
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
   for (const fs::path& page : ManualPages())
     EXPECT_TRUE(fs::is_regular_file(man1 / page.filename())) << page.filename();

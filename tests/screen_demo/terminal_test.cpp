@@ -10,7 +10,7 @@
 #include <set>
 
 #include "demo_run.h"
-#include "tmux_pane.h"
+#include "support/tmux_pane.h"
 
 namespace {
 

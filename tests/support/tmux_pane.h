@@ -49,6 +49,8 @@ class TmuxPane {
   }
 
   std::string PaneTty() { return Trim(Tmux("display-message -p -t test '#{pane_tty}'")); }
+  // Whether the pane shows its cursor.
+  bool CursorShown() { return Trim(Tmux("display-message -p -t test '#{cursor_flag}'")) == "1"; }
   int PanePid() { return std::stoi(Tmux("display-message -p -t test '#{pane_pid}'")); }
 
   // Waits up to 20 seconds for the rows to satisfy a condition.

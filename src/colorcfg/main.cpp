@@ -1,0 +1,34 @@
+// The entry of morvacfg, the colour configuration program.
+#include "colorcfg/color_configurator.h"
+#include "program/command_line.h"
+#include "program/program.h"
+
+namespace {
+
+constexpr char kHelp[] =
+    "usage: morvacfg\n"
+    "Chooses the screen colours of the MORVA editor and stores them in its\n"
+    "MORVA.CFG; the editor is found by its MORVA.EXE in the current directory,\n"
+    "beside morvacfg, or on MORVA_PATH.\n"
+    "\n"
+    "Environment:\n"
+    "  MORVA_DRIVES       the DOS drives, e.g. C=/home/me/dos/c;A=/srv/a,floppy1440\n"
+    "                     (unset: drive C: is the start directory)\n"
+    "  MORVA_PATH         the DOS PATH searched for MORVA.EXE, e.g. C:\\DOS;C:\\MORVA\n"
+    "  MORVA_VIDEO_MODE   the video mode at start: 1, 2, 3 or 7\n"
+    "  MORVA_SCREEN       headless (the final screen printed as text) or terminal\n"
+    "  MORVA_KEYS         a key script that replaces the keyboard, e.g. <Right><F10>\n"
+    "  MORVA_KEYS_FILE    a file that holds the key script\n"
+    "  MORVA_KEYS_RECORD  a file that records the keys typed, as a key script\n"
+    "  MORVA_SCREEN_LOG   a file that gets the screen each time a key is awaited\n"
+    "  NO_COLOR           start a terminal in monochrome (video mode 7)\n"
+    "\n"
+    "See morvacfg(1) for the keys, the key-script notation, the exit codes and\n"
+    "the files.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto answered = AnswerCommandLine("morvacfg", kHelp, argc, argv)) return *answered;
+  return RunProgram("morvacfg", argv[0], RunColorConfigurator);
+}

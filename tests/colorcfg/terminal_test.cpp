@@ -1,0 +1,157 @@
+// The real program in a real terminal (tmux): the mock-up as the terminal
+// shows it after a few colour steps, characters and colours, the closing
+// lines above the shell's next prompt, and the terminal's modes given back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "console/cp437.h"
+#include "mock_screen.h"
+#include "support/scratch_tree.h"
+#include "support/tmux_pane.h"
+
+namespace {
+
+// A cell as the terminal shows it: its character in UTF-8, its foreground
+// as an ANSI colour with 8 added for bright (bold counts as bright, as on a
+// terminal of 8 colours), its background as an ANSI colour; -1 for the
+// terminal's default.
+struct ShownCell {
+  std::string glyph;
+  int foreground = -1;
+  int background = -1;
+};
+
+// The cells of a pane captured with its escape sequences. tmux sends an
+// attribute only where it changes, so the rendition runs on from row to row.
+std::vector<std::vector<ShownCell>> ShownCells(const std::vector<std::string>& rows) {
+  std::vector<std::vector<ShownCell>> cells;
+  int foreground = -1, background = -1;
+  bool bold = false;
+  for (const std::string& row : rows) {
+    cells.emplace_back();
+    for (std::size_t at = 0; at < row.size();) {
+      if (row.compare(at, 2, "\x1b[") == 0) {
+        const std::size_t end = row.find('m', at);
+        std::istringstream params(row.substr(at + 2, end - at - 2));
+        for (std::string param; std::getline(params, param, ';');) {
+          const int n = param.empty() ? 0 : std::stoi(param);
+          if (n == 0) foreground = background = -1, bold = false;
+          else if (n == 1) bold = true;
+          else if (n == 22) bold = false;
+          else if (n >= 30 && n <= 37) foreground = n - 30;
+          else if (n == 39) foreground = -1;
+          else if (n >= 40 && n <= 47) background = n - 40;
+          else if (n == 49) background = -1;
+          else if (n >= 90 && n <= 97) foreground = n - 90 + 8;
+        }
+        at = end + 1;
+        continue;
+      }
+      char32_t ch;
+      const int length = crt::DecodeUtf8(row, at, ch);
+      const int step = length > 0 ? length : 1;
+      const bool brighten = bold && foreground >= 0 && foreground < 8;
+      cells.back().push_back({row.substr(at, step), brighten ? foreground + 8 : foreground, background});
+      at += step;
+    }
+  }
+  return cells;
+}
+
+// The ANSI colour that shows a PC colour: red and blue change places.
+int AnsiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
+
+// Where the shown mock-up differs from the role map with the given colours;
+// empty when it matches, characters and colours.
+std::string MockDifference(const std::vector<std::string>& capture, const ColorValues& colors) {
+  const auto cells = ShownCells(capture);
+  for (int row = kMockFirstRow; row <= kMockLastRow; ++row) {
+    if (static_cast<int>(cells.size()) < row) return "no row " + std::to_string(row);
+    const std::vector<ShownCell>& shown = cells[row - 1];
+    const std::string& text = kMockText[row - kMockFirstRow];
+    std::size_t at = 0;
+    for (int column = 1; column <= kMockColumns; ++column) {
+      char32_t ch;
+      const int length = crt::DecodeUtf8(text, at, ch);
+      const std::string glyph = text.substr(at, length);
+      at += length;
+      const std::uint8_t attr = MockAttr(row, column, colors);
+      const std::string where = "row " + std::to_string(row) + " column " + std::to_string(column);
+      if (static_cast<int>(shown.size()) < column) return where + " missing";
+      const ShownCell& cell = shown[column - 1];
+      if (cell.glyph != glyph) return where + " shows " + cell.glyph + ", not " + glyph;
+      if (cell.foreground != AnsiColour(attr & 0x0F) || cell.background != AnsiColour(attr >> 4))
+        return where + " has colours " + std::to_string(cell.foreground) + "/" +
+               std::to_string(cell.background) + " for attribute " + std::to_string(attr);
+    }
+  }
+  return "";
+}
+
+std::string Text(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchTree tree;
+  tree.Write("c/MORVA/MORVA.EXE", "MZ");
+  tree.Write("c/MORVA/MORVA.CFG", DosLines({"/E72"}));
+  TmuxPane pane(
+      "env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR -u MORVA_PATH"
+      " -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD LANG=C.UTF-8 PS1='ready> ' bash --norc --noprofile",
+      80, 30);
+  ASSERT_TRUE(pane.WaitForText("ready>"));
+  const std::string before = tree.Path("modes-before").string();
+  pane.SendKeys("stty -g > " + TmuxPane::Quote(before) + "; clear", true);
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitFor([](const std::vector<std::string>& rows) {
+    return !rows.empty() && rows[0].rfind("ready>", 0) == 0;
+  }));
+  pane.SendKeys("cd " + TmuxPane::Quote(tree.Path("c/MORVA").string()) + " && MORVA_DRIVES=C=" +
+                    TmuxPane::Quote(tree.Path("c").string()) + " " + MORVACFG,
+                true);
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitForText("MORVACFG v4.0")) << Text(pane.Rows());
+  EXPECT_FALSE(pane.CursorShown());
+
+  // Item 1 two steps up, item 2 one down, item 4 from 7 round to 0; the
+  // terminal's Ctrl-C is a key like others, which the program passes over.
+  pane.SendKeys("Right Right Down Left C-c Down Down Space");
+  ColorValues colors = DefaultColors();
+  colors[0] = 3;
+  colors[1] = 14;
+  colors[3] = 0;
+  std::string difference;
+  const bool shown = pane.WaitFor([&](const std::vector<std::string>&) {
+    difference = MockDifference(pane.Rows(true), colors);
+    return difference.empty();
+  });
+  EXPECT_TRUE(shown) << difference << "\n" << Text(pane.Rows());
+
+  pane.SendKeys("F10");
+  ASSERT_TRUE(pane.WaitFor([](const std::vector<std::string>& rows) {
+    return rows.size() > 2 && rows[2].rfind("ready>", 0) == 0;
+  })) << Text(pane.Rows());
+  const std::vector<std::string> rows = pane.Rows();
+  EXPECT_EQ(rows[0], "MORVA color configuration saved.  Changes to other MORVA characteristics");
+  EXPECT_EQ(rows[1], "can be made with the MORVAIN installation/configuration program.");
+  EXPECT_TRUE(pane.CursorShown());
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG").substr(0, 30), DosLines({"/E72", "/C0103", "/C0214", "/C0307"}));
+
+  const std::string after = tree.Path("modes-after").string();
+  pane.SendKeys("stty -g > " + TmuxPane::Quote(after + ".part") + " && mv " + TmuxPane::Quote(after + ".part") +
+                    " " + TmuxPane::Quote(after),
+                true);
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitFor([&](const std::vector<std::string>&) { return tree.Exists("modes-after"); }));
+  EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
+}
+
+}  // namespace
