@@ -100,14 +100,20 @@ std::string SampleShell(const std::string& world) {
 
 // Answers every question by Enter, one at a time, each after the screen has
 // taken the previous answer, so no key is left for the shell, until the
-// final screen shows the text.
-void AnswerWithEnterUntil(TmuxSession& tmux, const std::string& finalText) {
+// final screen shows the text; then waits for run-sample's closing words and
+// the shell's prompt below them.
+testing::AssertionResult AnswerWithEnterToTheEnd(TmuxSession& tmux, const std::string& finalText) {
   for (int answers = 0; answers < 80; ++answers) {
     const std::string before = tmux.Screen();
-    if (before.find(finalText) != std::string::npos) return;
+    if (before.find(finalText) != std::string::npos) break;
     tmux.SendKey("Enter");
     tmux.WaitFor([&](const std::string& s) { return s != before; }, 5000ms);
   }
+  if (tmux.WaitForText("The sample world is in") &&
+      tmux.WaitFor([](const std::string& s) { return s.find("\nready>") != std::string::npos; })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << tmux.Screen();
 }
 
 TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
@@ -130,11 +136,7 @@ TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
       << title;
 
   tmux.SendLine("c");
-  AnswerWithEnterUntil(tmux, "configuration completed");
-  ASSERT_TRUE(tmux.WaitForText("The sample world is in")) << tmux.Screen();
-  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) {
-    return s.find("\nready>") != std::string::npos;
-  })) << tmux.Screen();
+  ASSERT_TRUE(AnswerWithEnterToTheEnd(tmux, "configuration completed"));
 
   const std::vector<std::string> rows = tmux.Rows();
   ASSERT_GE(rows.size(), 16u);
@@ -175,11 +177,7 @@ TEST(Terminal, SampleInstallationAnsweredByHand) {
     tmux.SendLine(answer);
   }
   ASSERT_TRUE(tmux.WaitForText("MORVA INSTALLATION TO C:\\MORVA")) << tmux.Screen();
-  AnswerWithEnterUntil(tmux, "installation completed");
-  ASSERT_TRUE(tmux.WaitForText("The sample world is in")) << tmux.Screen();
-  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) {
-    return s.find("\nready>") != std::string::npos;
-  })) << tmux.Screen();
+  ASSERT_TRUE(AnswerWithEnterToTheEnd(tmux, "installation completed"));
 
   const std::vector<std::string> rows = tmux.Rows();
   ASSERT_GE(rows.size(), 16u);
