@@ -50,9 +50,10 @@ inline void MakeConfiguredWorld(DriveTree& tree) {
 }
 
 // A Configuration of that world, started in C:\MORVA, that keeps every
-// setting and prints the record.
+// setting (20 questions), edits C:\ACAD's ACAD.PGP and ACAD.LSP (5
+// questions) and prints the record.
 inline const std::string kConfigurationKeys = [] {
   std::string keys = "c<Enter><Enter><Enter>";
-  for (int i = 0; i < 20; ++i) keys += "<Enter>";
+  for (int i = 0; i < 25; ++i) keys += "<Enter>";
   return keys + "y<Enter>";
 }();
