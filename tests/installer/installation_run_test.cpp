@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 
 #include "support/installer_run.h"
 
@@ -46,13 +45,6 @@ std::string InstallationKeys(bool first) {
 std::string Numbered(const std::string& stem, int number) {
   std::string digits = std::to_string(number);
   return stem + std::string(3 - digits.size(), '0') + digits;
-}
-
-int CountLinesStarting(const std::string& text, const std::string& start) {
-  int count = 0;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) count += line.rfind(start, 0) == 0;
-  return count;
 }
 
 // The block that MORVA.LSP of C:\MORVA gives: its lines without the last,

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,14 @@ class ScratchTree {
   fs::path root_;
   std::map<std::string, std::optional<std::string>> savedEnv_;
 };
+
+// The number of lines of a text that begin with start.
+inline int CountLinesStarting(const std::string& text, const std::string& start) {
+  int count = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) count += line.rfind(start, 0) == 0;
+  return count;
+}
 
 // Joins lines with CR LF after each, as the programs write text files.
 inline std::string DosLines(const std::vector<std::string>& lines) {
