@@ -292,6 +292,12 @@ std::size_t ByteFile::BlockWrite(const void* buffer, std::size_t count) {
   return written;
 }
 
+void ByteFile::Flush() {
+  State& s = *state_;
+  if (!s.Ready()) return;
+  if (const int error = s.Settle()) SetIoError(error);
+}
+
 void ByteFile::Seek(std::int32_t position) {
   State& s = *state_;
   if (!s.Ready()) return;

@@ -35,6 +35,9 @@ class ByteFile {
 
   std::size_t BlockRead(void* buffer, std::size_t count);  // gives the bytes read
   std::size_t BlockWrite(const void* buffer, std::size_t count);  // gives the bytes written
+  // Gives the host the bytes that a new file holds back while it is written
+  // straight on; a failure is pending, as that of a write is.
+  void Flush();
   void Seek(std::int32_t position);
   std::int32_t FilePos();
   std::int32_t FileSize();

@@ -59,6 +59,12 @@ int CopyFile(const std::string& sourcePath, const std::string& destinationPath, 
     const std::size_t put = destination.BlockWrite(buffer, got);
     if (Failed() || put < got) result = kWriteFailed;
   }
+  // The last bytes the layer holds back are written here, so that a disk
+  // that cannot take them fails this step, not the close.
+  if (result == kCopied) {
+    destination.Flush();
+    if (Failed()) result = kWriteFailed;
+  }
 
   // Step 5: the date is set on the open destination after its last write.
   if (result == kCopied) {

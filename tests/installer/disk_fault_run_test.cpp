@@ -5,6 +5,7 @@
 // through whole.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
 
@@ -20,17 +21,29 @@ namespace {
 const std::set<int> kStepCodes = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 16, 19, 20, 21, 22, 23,
                                   24, 25, 26, 27, 28, 29, 30, 31, 35, 38, 39, 40, 98, 99};
 
+// The copy results that a failing call of each kind may give: a failed
+// create 2, a failed write 4 (7 where it is the sync of the close), a
+// failed rename or close 7.
+const std::map<dos::HostCallKind, std::set<int>> kCopyResults = {
+    {dos::HostCallKind::Create, {2}},
+    {dos::HostCallKind::Write, {4, 7}},
+    {dos::HostCallKind::Rename, {7}},
+    {dos::HostCallKind::Close, {7}},
+};
+
 // Whether a run with a failing call ended with the message of its step, on
 // a cleared screen: the file-error abort with a step code, the three lines
-// of a failed copy, or the abort of a printer that failed the record.
-testing::AssertionResult EndedByItsStep() {
+// of a failed copy with the result of the call that failed, or the abort of
+// a printer that failed the record.
+testing::AssertionResult EndedByItsStep(const DiskFault& fault) {
   std::vector<std::string> message = {InstallerRun::Row(1)};
   static const std::regex fileError(" Sorry, MORVAIN has been aborted: File error ([0-9]+)\\.");
-  static const std::regex copyError(" Error #[1-7] copying A:\\\\[A-Z0-9.]+ to path C:\\\\MORVA\\.");
+  static const std::regex copyError(" Error #([0-9]) copying A:\\\\[A-Z0-9.]+ to path C:\\\\MORVA\\.");
   std::smatch code;
   if (std::regex_match(message[0], code, fileError)) {
     if (!kStepCodes.count(std::stoi(code[1]))) return testing::AssertionFailure() << message[0];
-  } else if (std::regex_match(message[0], copyError)) {
+  } else if (std::regex_match(message[0], code, copyError)) {
+    if (!kCopyResults.at(fault.kind).count(std::stoi(code[1]))) return testing::AssertionFailure() << message[0];
     message.push_back(" Installation halted.  Correct the problem and run MORVAIN again or manually");
     message.push_back(" install MORVA.");
   } else if (message[0] != " Aborted, printer error.") {
@@ -83,7 +96,7 @@ std::vector<long> SweepInstaller(const InstallerSweep& sweep) {
            if (InstallerRun::Row(1) == sweep.completed) {
              EXPECT_TRUE(SameFiles(complete, now));
            } else {
-             EXPECT_TRUE(EndedByItsStep());
+             EXPECT_TRUE(EndedByItsStep(fault));
              EXPECT_TRUE(FilesCameThroughWhole(before, complete, now, sweep.others));
              if (sweep.alsoCheck) sweep.alsoCheck(*tree, now);
            }
