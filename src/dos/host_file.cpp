@@ -16,6 +16,7 @@
 #include "dos/dos_state.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
+#include "dos/temporary_files.h"
 
 namespace dos::detail {
 namespace {
@@ -73,8 +74,8 @@ int CopyToFreeName(const std::string& from, const struct stat& info, const std::
                    const std::string& to) {
   const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return DosErrorOf(errno, kAccessDenied);
-  std::string tempPath = JoinHost(hostDir, ".morva-XXXXXX");
-  const int target = mkostemp(tempPath.data(), O_CLOEXEC);
+  std::string tempPath;
+  const int target = CreateTemporaryFile(hostDir, tempPath);
   if (target < 0) {
     const int error = DosErrorOf(errno, kAccessDenied);
     close(source);
@@ -106,6 +107,7 @@ int CopyToFreeName(const std::string& from, const struct stat& info, const std::
   if (close(target) != 0 && !error) error = kDiskWriteError;
   if (!error) error = MoveToFreeName(tempPath, to);
   if (error) unlink(tempPath.c_str());
+  ForgetTemporaryFile(tempPath);
   return error;
 }
 
@@ -167,8 +169,8 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   if (target.exists && (!S_ISREG(target.info.st_mode) ||
                         (IsReadOnly(target.info) && !IsKeptAsBackup(target))))
     return kAccessDenied;
-  std::string tempPath = JoinHost(target.hostDir, ".morva-XXXXXX");
-  const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
+  std::string tempPath;
+  const int fd = CreateTemporaryFile(target.hostDir, tempPath);
   if (fd < 0) return DosErrorOf(errno, kAccessDenied);
   // A new file gets the permissions any new file gets; a replaced file keeps
   // its own, so that a private file stays private, but never its read-only
@@ -191,6 +193,7 @@ int FinishReplacement(Replacement& replacement) {
   if (!error && rename(replacement.tempPath.c_str(), replacement.finalPath.c_str()) != 0)
     error = DosErrorOf(errno, kAccessDenied);
   if (error) unlink(replacement.tempPath.c_str());
+  ForgetTemporaryFile(replacement.tempPath);
   auto& kept = State().keptAsBackup;
   if (!error && kept && kept->hostPath == replacement.finalPath) kept.reset();
   ForgetSnapshot(replacement.hostDir);
@@ -202,6 +205,7 @@ void AbandonReplacement(Replacement& replacement) {
   if (replacement.fd >= 0) {
     close(replacement.fd);
     unlink(replacement.tempPath.c_str());
+    ForgetTemporaryFile(replacement.tempPath);
   }
   replacement = Replacement{};
 }
