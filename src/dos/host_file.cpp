@@ -181,6 +181,7 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   replacement.tempPath = tempPath;
   replacement.finalPath = target.hostPath;
   replacement.hostDir = target.hostDir;
+  replacement.replacing = target.exists;
   return 0;
 }
 
@@ -190,8 +191,11 @@ int FinishReplacement(Replacement& replacement) {
   if (fsync(replacement.fd) != 0 && errno != EINVAL) error = kDiskWriteError;
   if (close(replacement.fd) != 0 && !error) error = kDiskWriteError;
   replacement.fd = -1;
-  if (!error && rename(replacement.tempPath.c_str(), replacement.finalPath.c_str()) != 0)
-    error = DosErrorOf(errno, kAccessDenied);
+  if (!error) {
+    if (!replacement.replacing) error = MoveToFreeName(replacement.tempPath, replacement.finalPath);
+    else if (rename(replacement.tempPath.c_str(), replacement.finalPath.c_str()) != 0)
+      error = DosErrorOf(errno, kAccessDenied);
+  }
   if (error) unlink(replacement.tempPath.c_str());
   ForgetTemporaryFile(replacement.tempPath);
   auto& kept = State().keptAsBackup;

@@ -1,10 +1,26 @@
 // From host paths back to DOS: which drive and directory a host directory
-// lies on, for the start directory and the running program's directory.
+// lies on, for the start directory and the running program's directory; and
+// the rule that keeps every path inside its drive's mapped directory.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <string>
 
 namespace dos::detail {
+
+// The drive whose mapped directory holds a canonical host path (the
+// directory itself or anything below it); where the directories of drives
+// lie one inside the other, the innermost. -1 when no drive holds it.
+int DriveHolding(const std::string& canonical);
+
+// The stat of a host entry, as stat gives it, except that a symbolic link is
+// followed only when what it points to lies inside the drive that holds the
+// link (where drives nest, the innermost): a link that leads outside, and
+// one that dangles or loops, gives false, as no entry at all does. Every
+// look at an entry that a DOS name leads to goes through here, so that no
+// path reaches outside its drive.
+bool StatInsideDrive(const std::string& hostPath, struct stat& info);
 
 // The DOS form ("C:\MORVA") of an existing host directory, or empty when it
 // lies on no mapped drive or a component below the drive's root has no DOS

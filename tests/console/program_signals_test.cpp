@@ -7,21 +7,14 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <set>
 
 #include "dos/byte_file.h"
 #include "dos/io_result.h"
 #include "dos/text_file.h"
 #include "program/program.h"
-#include "support/scratch_tree.h"
+#include "support/program_run.h"
 
 namespace {
-
-std::set<std::string> HostNames(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
 
 // In a child: a headless run that starts to replace C:\MORVA.CFG (a text
 // file) and C:\SUB\MORVA.DIC (a byte file) and makes the new C:\SUB\NEW.LSP,
@@ -77,8 +70,8 @@ TEST(ProgramSignals, ASignalThatEndsARunTakesItsUnfinishedFilesWithIt) {
     EXPECT_EQ(started, '+');
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(HostNames(tree.Path("c")), (std::set<std::string>{"MORVA.CFG", "SUB"}));
-    EXPECT_EQ(HostNames(tree.Path("c/SUB")), std::set<std::string>{"MORVA.DIC"});
+    EXPECT_EQ(FileNames(tree.Path("c")), (std::set<std::string>{"MORVA.CFG", "SUB"}));
+    EXPECT_EQ(FileNames(tree.Path("c/SUB")), std::set<std::string>{"MORVA.DIC"});
     EXPECT_EQ(tree.Read("c/MORVA.CFG"), "/E72\r\n");
     EXPECT_EQ(tree.Read("c/SUB/MORVA.DIC"), "old");
   }

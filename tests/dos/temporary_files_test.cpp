@@ -4,6 +4,7 @@
 
 #include "dos/text_file.h"
 #include "dos_fixture.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -13,12 +14,6 @@ using dos::TextFile;
 class TemporaryFilesTest : public DosTest {
  protected:
   void SetUp() override { StartWithC(); }
-
-  std::set<std::string> HostNames(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(tree.Path(folder))) names.insert(entry.path().filename());
-    return names;
-  }
 };
 
 // A run writes many more files than it ever has open at once; a place that
@@ -53,11 +48,11 @@ TEST_F(TemporaryFilesTest, RemovingTakesTheUnfinishedFilesAndNothingElse) {
   fresh.Assign("C:\\SUB\\NEW.TXT");
   fresh.Rewrite();
   ASSERT_EQ(IoResult(), 0);
-  ASSERT_EQ(HostNames("c").size(), 3u);
-  ASSERT_EQ(HostNames("c/SUB").size(), 2u);
+  ASSERT_EQ(FileNames(tree.Path("c")).size(), 3u);
+  ASSERT_EQ(FileNames(tree.Path("c/SUB")).size(), 2u);
   dos::RemoveTemporaryFiles();
-  EXPECT_EQ(HostNames("c"), (std::set<std::string>{"MORVA.CFG", "SUB"}));
-  EXPECT_EQ(HostNames("c/SUB"), std::set<std::string>{"DONE.TXT"});
+  EXPECT_EQ(FileNames(tree.Path("c")), (std::set<std::string>{"MORVA.CFG", "SUB"}));
+  EXPECT_EQ(FileNames(tree.Path("c/SUB")), std::set<std::string>{"DONE.TXT"});
   EXPECT_EQ(tree.Read("c/MORVA.CFG"), "/E72\r\n");
   config.Discard();
   fresh.Discard();
