@@ -24,12 +24,13 @@ std::string Canonical(const std::string& hostPath) {
 
 // Whether what a symbolic link points to, every link on its way followed,
 // lies inside the drive that holds the link. A link that dangles or loops
-// leads nowhere.
+// leads nowhere; one that leads back to a folder that holds it would make
+// the drive's tree endless, and every walk of it with it.
 bool LinkStaysInside(const std::string& linkPath) {
   const std::string target = Canonical(linkPath);
   const std::size_t slash = linkPath.find_last_of('/');
   const std::string where = Canonical(slash == 0 ? "/" : linkPath.substr(0, slash));
-  if (target.empty() || where.empty()) return false;
+  if (target.empty() || where.empty() || IsInside(where, target)) return false;
   const int drive = DriveHolding(where);
   return drive >= 0 && IsInside(target, State().drives[drive].hostRoot);
 }

@@ -16,10 +16,11 @@ int DriveHolding(const std::string& canonical);
 
 // The stat of a host entry, as stat gives it, except that a symbolic link is
 // followed only when what it points to lies inside the drive that holds the
-// link (where drives nest, the innermost): a link that leads outside, and
-// one that dangles or loops, gives false, as no entry at all does. Every
-// look at an entry that a DOS name leads to goes through here, so that no
-// path reaches outside its drive.
+// link (where drives nest, the innermost) and is not a folder that holds the
+// link: a link that leads outside or back up, and one that dangles or loops,
+// gives false, as no entry at all does. Every look at an entry that a DOS
+// name leads to goes through here, so that no path reaches outside its
+// drive and every drive stays a tree.
 bool StatInsideDrive(const std::string& hostPath, struct stat& info);
 
 // The DOS form ("C:\MORVA") of an existing host directory, or empty when it

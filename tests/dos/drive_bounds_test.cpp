@@ -29,6 +29,7 @@ class DriveBoundsTest : public DosTest {
     Link("../outside/SECRET.TXT", "c/OUTFILE.TXT");
     Link("OUT", "c/CHAIN");
     Link("LOOP", "c/LOOP");
+    Link("..", "c/ACAD/UP");
     Link("NOWHERE", "c/DANGLING");
     Link("../ACAD", "c/D/BACK");
     Start("C=" + tree.Path("c").string() + ";D=" + tree.Path("c/D").string());
@@ -82,6 +83,8 @@ TEST_F(DriveBoundsTest, NoPathLeavesItsDrive) {
       {"a link to a file out of the drive", "C:\\OUTFILE.TXT", "C:\\OUTFILE.TXT", ""},
       {"a link inside to a link outside", "C:\\CHAIN\\SECRET.TXT", "C:\\CHAIN\\SECRET.TXT", ""},
       {"a link to itself", "C:\\LOOP\\X.TXT", "C:\\LOOP\\X.TXT", ""},
+      {"a link back up to a folder that holds it", "C:\\ACAD\\UP\\ACAD\\ACAD.PGP",
+       "C:\\ACAD\\UP\\ACAD\\ACAD.PGP", ""},
       {"a dangling link", "C:\\DANGLING", "C:\\DANGLING", ""},
       {"a link out of the inner drive, into the outer", "D:\\BACK\\ACAD.PGP", "D:\\BACK\\ACAD.PGP", ""},
       {"the same link seen from the outer drive", "C:\\D\\BACK\\ACAD.PGP", "C:\\D\\BACK\\ACAD.PGP", ""},
@@ -100,6 +103,7 @@ TEST_F(DriveBoundsTest, NoPathLeavesItsDrive) {
   EXPECT_EQ(ReadThrough(hostSecret), "");
   // Listings show the links that stay inside and nothing else.
   EXPECT_EQ(Listing("C:\\*.*"), (std::set<std::string>{"ACAD", "D", "IN", "INFILE.PGP"}));
+  EXPECT_EQ(Listing("C:\\ACAD\\*.*"), (std::set<std::string>{".", "..", "ACAD.PGP"}));
   EXPECT_EQ(Listing("D:\\*.*"), std::set<std::string>{});
   EXPECT_EQ(Listing("C:\\OUT\\*.*"), std::set<std::string>{});
 }
