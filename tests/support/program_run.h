@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 
 #include "console/screen.h"
@@ -86,9 +85,3 @@ inline testing::AssertionResult CellsHaveAttr(int row, int firstColumn, int last
   return testing::AssertionSuccess();
 }
 
-// The names of the entries of a host directory.
-inline std::set<std::string> FileNames(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}

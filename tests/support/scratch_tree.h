@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,13 @@ class ScratchTree {
   fs::path root_;
   std::map<std::string, std::optional<std::string>> savedEnv_;
 };
+
+// The names of the entries of a host directory.
+inline std::set<std::string> FileNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
 
 // Joins lines with CR LF after each, as the programs write text files.
 inline std::string DosLines(const std::vector<std::string>& lines) {
