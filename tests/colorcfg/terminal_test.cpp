@@ -97,10 +97,7 @@ TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
   ScratchTree tree;
   tree.Write("c/MORVA/MORVA.EXE", "MZ");
   tree.Write("c/MORVA/MORVA.CFG", DosLines({"/E72"}));
-  TmuxPane pane(
-      "env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR -u MORVA_PATH"
-      " -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD LANG=C.UTF-8 PS1='ready> ' bash --norc --noprofile",
-      80, 30);
+  TmuxPane pane(kProgramEnvironment + " LANG=C.UTF-8 PS1='ready> ' bash --norc --noprofile", 80, 30);
   ASSERT_TRUE(pane.WaitForText("ready>"));
   const std::string before = tree.Path("modes-before").string();
   pane.SendLine("stty -g > " + TmuxPane::Quote(before) + "; clear");

@@ -51,11 +51,9 @@ class SignalInTerminal : public ::testing::Test {
                       const std::string& drives) {
     const std::string after = tree.Path("modes-after").string();
     return "stty -g > " + TmuxPane::Quote(tree.Path("modes-before").string()) + "; cd " +
-           TmuxPane::Quote(tree.Path(startDir).string()) +
-           " && env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR"
-           " -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD -u MORVA_PATH LANG=C.UTF-8"
-           " MORVA_BIOS=FB,00,01/10/86 MORVA_TODAY=1992-03-14 MORVA_DRIVES=" +
-           TmuxPane::Quote(drives) + " " + program + "; echo EXIT=$?; stty -g > " +
+           TmuxPane::Quote(tree.Path(startDir).string()) + " && " + kProgramEnvironment +
+           " LANG=C.UTF-8 MORVA_DRIVES=" + TmuxPane::Quote(drives) + " " + program +
+           "; echo EXIT=$?; stty -g > " +
            TmuxPane::Quote(after + ".part") + "; mv " + TmuxPane::Quote(after + ".part") + " " +
            TmuxPane::Quote(after) + "; exec sleep 600";
   }

@@ -7,13 +7,22 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/command_output.h"
+
+// The start of a shell line that runs one of the programs in a pane as a
+// user would: without the variables that a test run may have set, on a
+// machine of fixed BIOS and date.
+inline const std::string kProgramEnvironment =
+    "env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR"
+    " -u MORVA_DRIVES -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD -u MORVA_PATH"
+    " MORVA_BIOS=FB,00,01/10/86 MORVA_TODAY=1992-03-14";
 
 class TmuxPane {
  public:
@@ -111,14 +120,7 @@ class TmuxPane {
   }
 
   std::string Tmux(const std::string& arguments) {
-    const std::string command = "env -u TMUX tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-      pclose(pipe);
-    }
-    return output;
+    return CommandOutput("env -u TMUX tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
   }
 
   std::string socket_;
