@@ -52,16 +52,7 @@ class DemoInTerminal : public ::testing::Test {
   }
 
   // The modes of the pane's terminal now, as stty shows them.
-  std::string ModesNow(TmuxPane& pane) {
-    std::string modes;
-    const std::string command = "stty -a -F " + pane.PaneTty();
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) modes.append(buffer, got);
-      pclose(pipe);
-    }
-    return modes;
-  }
+  std::string ModesNow(TmuxPane& pane) { return CommandOutput("stty -a -F " + pane.PaneTty()); }
 
   void ExpectModesGivenBack() {
     const std::string before = tree.Read("before");
