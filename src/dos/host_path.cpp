@@ -1,4 +1,5 @@
-// From host paths back to DOS paths, and which drive holds a host path.
+// From host paths back to DOS paths, and which symbolic links a DOS path
+// may follow without leaving its drive.
 #include "dos/host_path.h"
 
 #include <climits>
@@ -22,6 +23,23 @@ std::string Canonical(const std::string& hostPath) {
   return realpath(hostPath.c_str(), resolved) ? resolved : "";
 }
 
+// The drive whose mapped directory holds a canonical host path (the
+// directory itself or anything below it); where the directories of drives
+// lie one inside the other, the innermost. -1 when no drive holds it.
+int DriveHolding(const std::string& canonical) {
+  int best = -1;
+  std::size_t bestLength = 0;
+  for (int number = 0; number < 26; ++number) {
+    const auto& drive = State().drives[number];
+    if (!drive.mapped || !IsInside(canonical, drive.hostRoot)) continue;
+    if (best < 0 || drive.hostRoot.size() > bestLength) {
+      best = number;
+      bestLength = drive.hostRoot.size();
+    }
+  }
+  return best;
+}
+
 // Whether what a symbolic link points to, every link on its way followed,
 // lies inside the drive that holds the link. A link that dangles or loops
 // leads nowhere; one that leads back to a folder that holds it would make
@@ -36,20 +54,6 @@ bool LinkStaysInside(const std::string& linkPath) {
 }
 
 }  // namespace
-
-int DriveHolding(const std::string& canonical) {
-  int best = -1;
-  std::size_t bestLength = 0;
-  for (int number = 0; number < 26; ++number) {
-    const auto& drive = State().drives[number];
-    if (!drive.mapped || !IsInside(canonical, drive.hostRoot)) continue;
-    if (best < 0 || drive.hostRoot.size() > bestLength) {
-      best = number;
-      bestLength = drive.hostRoot.size();
-    }
-  }
-  return best;
-}
 
 bool StatInsideDrive(const std::string& hostPath, struct stat& info) {
   if (lstat(hostPath.c_str(), &info) != 0) return false;

@@ -9,11 +9,6 @@
 
 namespace dos::detail {
 
-// The drive whose mapped directory holds a canonical host path (the
-// directory itself or anything below it); where the directories of drives
-// lie one inside the other, the innermost. -1 when no drive holds it.
-int DriveHolding(const std::string& canonical);
-
 // The stat of a host entry, as stat gives it, except that a symbolic link is
 // followed only when what it points to lies inside the drive that holds the
 // link (where drives nest, the innermost) and is not a folder that holds the

@@ -1,5 +1,6 @@
 // The table of the layer's open temporary files, made for signal handlers:
-// fixed slots of plain bytes, changed only while every signal is blocked.
+// fixed slots of plain bytes, each filled while every signal is blocked and
+// freed by clearing its mark alone.
 #include "dos/temporary_files.h"
 
 #include <fcntl.h>
