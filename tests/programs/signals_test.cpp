@@ -198,8 +198,10 @@ TEST_F(SignalInTerminal, MorvacfgInItsEditor) {
     ForgetModes();
     TmuxPane pane(Command(kMorvacfg, "c/MORVA", "C=" + tree.Path("c").string()), 80, 30);
     ASSERT_TRUE(pane.WaitForText("MORVACFG v4.0")) << pane.Screen();
+    // Colours changed and not saved.
+    const std::vector<std::string> before = pane.Rows(true);
     pane.SendKeys("Right Down Right");
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(pane.WaitFor([&](const auto&) { return pane.Rows(true) != before; })) << pane.Screen();
     SignalAndCheck(pane, pane.ProgramPid(), signal);
     EXPECT_EQ(FileNames(tree.Path("c/MORVA")), (std::set<std::string>{"MORVA.CFG", "MORVA.EXE"}));
     EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), config);

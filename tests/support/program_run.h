@@ -84,4 +84,3 @@ inline testing::AssertionResult CellsHaveAttr(int row, int firstColumn, int last
   }
   return testing::AssertionSuccess();
 }
-
