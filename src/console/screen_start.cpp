@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 
+#include "console/deadly_signals.h"
 #include "console/key_source.h"
 #include "console/screen_backend.h"
 #include "console/screen_state.h"
@@ -90,10 +91,12 @@ void StartScreen() {
     videoMode = StartVideoMode(colour ? 3 : 7);
   }
   StartKeyboard(EnvOr("MORVA_SCREEN_LOG"), EnvOr("MORVA_KEYS_RECORD"));
+  CatchDeadlySignals();
   if (!headless || !keys) {
     try {
       OpenTerminal(!headless);
     } catch (...) {
+      ReleaseDeadlySignals();
       StopKeyboard();
       throw;
     }
@@ -115,6 +118,7 @@ void StopScreen() {
   }
   StopKeyboard();
   CloseTerminal();
+  ReleaseDeadlySignals();
 }
 
 }  // namespace crt

@@ -13,7 +13,9 @@ struct StartError : std::runtime_error {
 // Resets the screen (blank in attribute 07, cursor at 1,1, the start video
 // mode of MORVA_VIDEO_MODE or the terminal) and chooses the backend and the
 // key source from the environment (MORVA_SCREEN, MORVA_KEYS,
-// MORVA_KEYS_FILE, MORVA_KEYS_RECORD, MORVA_SCREEN_LOG). Throws StartError.
+// MORVA_KEYS_FILE, MORVA_KEYS_RECORD, MORVA_SCREEN_LOG). Until StopScreen
+// the signals that end a program are caught (deadly_signals.h). Throws
+// StartError.
 void StartScreen();
 
 // Shows the final screen (the terminal keeps it and gets a new line below the

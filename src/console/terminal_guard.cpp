@@ -1,7 +1,7 @@
 // The terminal guard. Its state is plain data that the signal handlers can
 // read, and the way out uses only async-signal-safe calls (write,
 // tcsetattr, sigaction, raise), so that it is the same on a normal end, on
-// a deadly signal and on a stop.
+// a deadly signal (deadly_signals.cpp) and on a stop.
 #include "console/terminal_guard.h"
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/deadly_signals.h"
 #include "console/screen_start.h"
 
 namespace crt {
@@ -27,16 +28,10 @@ volatile sig_atomic_t redrawRequested = 0;
 struct termios savedModes;
 struct termios rawModes;
 
-// Signals after which the program ends: the terminal is given back, then
-// the signal does what it would have done without us.
-constexpr int kDeadlySignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV, SIGBUS,
-                                  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,   SIGSYS,  SIGPIPE,
-                                  SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
-                                  SIGXFSZ};
-constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kSignalCount = sizeof kDeadlySignals / sizeof kDeadlySignals[0] +
-                             sizeof kOtherSignals / sizeof kOtherSignals[0];
-struct sigaction previousActions[kSignalCount];
+// The signals of job control and of a resize; the first is the stop.
+constexpr int kHandledSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kHandledCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
+struct sigaction previousActions[kHandledCount];
 
 void WriteAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -50,49 +45,11 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// Normal colours, the terminal's own cursor shape, the cursor shown, and the
-// shell's line: below the program's cursor row, as the DOS prompt would
-// start, or on that row when the program left it empty with the cursor at its
-// start; emptied so that what the shell writes there is not mixed with the
-// program's text. Then the saved modes.
-void GiveTerminalBack() {
-  const int fd = terminalFd;
-  if (fd < 0) return;
-  if (drawingOnTerminal) {
-    char bytes[64] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[";
-    std::size_t length = std::strlen(bytes);
-    int row = cursorRowShown;
-    if (row < 1 || row > 999) row = 1;
-    char digits[4];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + row % 10);
-      row /= 10;
-    } while (row > 0);
-    while (count > 0) bytes[length++] = digits[--count];
-    const char* tail = cursorRowEmpty ? ";1H\x1b[K" : ";1H\r\n\x1b[K";
-    for (; *tail; ++tail) bytes[length++] = *tail;
-    WriteAll(fd, bytes, length);
-  }
-  // Keys typed but never read are dropped, so that the shell does not take
-  // them for commands.
-  tcsetattr(fd, TCSAFLUSH, &savedModes);
-}
-
 void ResetToDefault(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
-}
-
-void OnDeadlySignal(int signal) {
-  GiveTerminalBack();
-  ResetToDefault(signal);
-  // The signal is blocked while its handler runs; it strikes again, now with
-  // its default action, as soon as the handler returns. A fault strikes
-  // again when its instruction is retried.
-  raise(signal);
 }
 
 void InstallHandler(int signal, void (*handler)(int)) {
@@ -105,9 +62,8 @@ void InstallHandler(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-// A signal that the program was started with ignored (nohup, a
-// background job of a shell without job control) stays ignored: it must
-// not end the program or stop it.
+// A stop signal that the program was started with ignored (a background
+// job of a shell without job control) stays ignored.
 void InstallUnlessIgnored(int signal, const struct sigaction& previous, void (*handler)(int)) {
   if (previous.sa_handler != SIG_IGN) InstallHandler(signal, handler);
 }
@@ -140,19 +96,36 @@ void OnStopSignal(int signal) {
 
 void OnResize(int) { redrawRequested = 1; }
 
-// Blocks the handled signals while the guard changes its state; gives the
-// mask to put back.
-sigset_t BlockHandledSignals() {
-  sigset_t set;
-  sigset_t previous;
-  sigemptyset(&set);
-  for (int signal : kDeadlySignals) sigaddset(&set, signal);
-  for (int signal : kOtherSignals) sigaddset(&set, signal);
-  sigprocmask(SIG_BLOCK, &set, &previous);
-  return previous;
-}
-
 }  // namespace
+
+// Normal colours, the terminal's own cursor shape, the cursor shown, and the
+// shell's line: below the program's cursor row, as the DOS prompt would
+// start, or on that row when the program left it empty with the cursor at its
+// start; emptied so that what the shell writes there is not mixed with the
+// program's text. Then the saved modes.
+void GiveTerminalBack() {
+  const int fd = terminalFd;
+  if (fd < 0) return;
+  if (drawingOnTerminal) {
+    char bytes[64] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[";
+    std::size_t length = std::strlen(bytes);
+    int row = cursorRowShown;
+    if (row < 1 || row > 999) row = 1;
+    char digits[4];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + row % 10);
+      row /= 10;
+    } while (row > 0);
+    while (count > 0) bytes[length++] = digits[--count];
+    const char* tail = cursorRowEmpty ? ";1H\x1b[K" : ";1H\r\n\x1b[K";
+    for (; *tail; ++tail) bytes[length++] = *tail;
+    WriteAll(fd, bytes, length);
+  }
+  // Keys typed but never read are dropped, so that the shell does not take
+  // them for commands.
+  tcsetattr(fd, TCSAFLUSH, &savedModes);
+}
 
 void OpenTerminal(bool drawing) {
   CloseTerminal();
@@ -176,38 +149,29 @@ void OpenTerminal(bool drawing) {
   rawModes.c_cc[VMIN] = 1;
   rawModes.c_cc[VTIME] = 0;
 
-  const sigset_t previousMask = BlockHandledSignals();
+  SignalsBlocked blocked;
   terminalFd = fd;
   drawingOnTerminal = drawing ? 1 : 0;
   cursorRowShown = 1;
   cursorRowEmpty = 0;
   redrawRequested = 0;
-  int slot = 0;
-  for (int signal : kDeadlySignals) {
-    sigaction(signal, nullptr, &previousActions[slot]);
-    InstallUnlessIgnored(signal, previousActions[slot++], OnDeadlySignal);
-  }
-  sigaction(SIGTSTP, nullptr, &previousActions[slot]);
-  InstallUnlessIgnored(SIGTSTP, previousActions[slot++], OnStopSignal);
-  sigaction(SIGCONT, nullptr, &previousActions[slot++]);
+  for (int slot = 0; slot < kHandledCount; ++slot)
+    sigaction(kHandledSignals[slot], nullptr, &previousActions[slot]);
+  InstallUnlessIgnored(SIGTSTP, previousActions[0], OnStopSignal);
   InstallHandler(SIGCONT, OnContinue);
-  sigaction(SIGWINCH, nullptr, &previousActions[slot++]);
   InstallHandler(SIGWINCH, OnResize);
   tcsetattr(fd, TCSADRAIN, &rawModes);
-  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
 void CloseTerminal() {
   if (terminalFd < 0) return;
-  const sigset_t previousMask = BlockHandledSignals();
+  SignalsBlocked blocked;
   GiveTerminalBack();
-  int slot = 0;
-  for (int signal : kDeadlySignals) sigaction(signal, &previousActions[slot++], nullptr);
-  for (int signal : kOtherSignals) sigaction(signal, &previousActions[slot++], nullptr);
+  for (int slot = 0; slot < kHandledCount; ++slot)
+    sigaction(kHandledSignals[slot], &previousActions[slot], nullptr);
   const int fd = terminalFd;
   terminalFd = -1;
   close(fd);
-  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
 int TerminalFd() { return terminalFd; }

@@ -1,6 +1,7 @@
 // The terminal for the length of a run: /dev/tty opened, its modes saved
 // once and switched to raw input without signals, and given back on every
-// way out, signals and crashes included. Internal to the console.
+// way out, signals and crashes included (deadly_signals.h catches those).
+// Internal to the console.
 #pragma once
 
 namespace crt {
@@ -13,6 +14,11 @@ void OpenTerminal(bool drawing);
 
 // Gives the terminal back as it was. Safe to call when it is not open.
 void CloseTerminal();
+
+// Gives the terminal its saved modes, colours and cursor and starts the
+// shell's line, leaving it open; for the handlers of signals.
+// Async-signal-safe; does nothing when no terminal is open.
+void GiveTerminalBack();
 
 // The open terminal's descriptor; -1 when none.
 int TerminalFd();

@@ -12,6 +12,7 @@
 #include "dos/directory_search.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
+#include "dos/host_path.h"
 
 namespace dos {
 namespace {
@@ -71,8 +72,9 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 }
 
 // The entry's type as the directory gives it; a link or an unknown type is
-// looked at (through the link). Other kinds of entries and dangling links
-// show as nothing.
+// looked at (through the link, when it stays inside its drive). Other kinds
+// of entries and links that lead nowhere or outside the drive show as
+// nothing.
 bool TakeEntryType(const std::string& hostDir, const char* name, unsigned char type,
                    DirectoryListing::Entry& item) {
   switch (type) {
@@ -84,7 +86,7 @@ bool TakeEntryType(const std::string& hostDir, const char* name, unsigned char t
     case DT_LNK:
     case DT_UNKNOWN: {
       struct stat info {};
-      if (stat(detail::JoinHost(hostDir, name).c_str(), &info) != 0) return false;
+      if (!detail::StatInsideDrive(detail::JoinHost(hostDir, name), info)) return false;
       if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return false;
       item.directory = S_ISDIR(info.st_mode);
       item.info = std::make_unique<struct stat>(info);
@@ -244,14 +246,14 @@ const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing,
 
 bool LookupHostName(const std::string& hostDir, const std::string& dosName,
                     std::string& hostName, struct stat& info) {
-  if (stat(JoinHost(hostDir, dosName).c_str(), &info) == 0) {
+  if (StatInsideDrive(JoinHost(hostDir, dosName), info)) {
     hostName = dosName;
     return true;
   }
   const auto listing = SnapshotOf(hostDir);
   if (!listing) return false;
   const DirectoryListing::Entry* entry = ListingEntry(*listing, dosName);
-  if (!entry || stat(JoinHost(hostDir, entry->hostName).c_str(), &info) != 0) return false;
+  if (!entry || !StatInsideDrive(JoinHost(hostDir, entry->hostName), info)) return false;
   hostName = entry->hostName;
   return true;
 }

@@ -70,7 +70,8 @@ const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing,
 // Finds the host entry that a DOS name (upper case, 8.3) stands for in a host
 // directory: the name spelled in upper case when the host has it, else the
 // entry whose name matches case-insensitively. Fills the entry's stat
-// (symbolic links followed). False when there is none.
+// (symbolic links followed while they stay inside their drive). False when
+// there is none.
 bool LookupHostName(const std::string& hostDir, const std::string& dosName,
                     std::string& hostName, struct stat& info);
 

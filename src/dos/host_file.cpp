@@ -17,6 +17,7 @@
 #include "dos/dos_state.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
+#include "dos/temporary_files.h"
 
 namespace dos::detail {
 namespace {
@@ -74,8 +75,8 @@ int CopyToFreeName(const std::string& from, const struct stat& info, const std::
                    const std::string& to) {
   const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) return DosErrorOf(errno, kAccessDenied);
-  std::string tempPath = JoinHost(hostDir, ".morva-XXXXXX");
-  const int target = HostCreateTemp(tempPath);
+  std::string tempPath;
+  const int target = CreateTemporaryFile(hostDir, tempPath);
   if (target < 0) {
     const int error = DosErrorOf(errno, kAccessDenied);
     HostClose(source);
@@ -107,6 +108,7 @@ int CopyToFreeName(const std::string& from, const struct stat& info, const std::
   if (HostClose(target) != 0 && !error) error = DosErrorOf(errno, kDiskWriteError);
   if (!error) error = MoveToFreeName(tempPath, to);
   if (error) unlink(tempPath.c_str());
+  ForgetTemporaryFile(tempPath);
   return error;
 }
 
@@ -171,8 +173,8 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   if (target.exists && (!S_ISREG(target.info.st_mode) ||
                         (IsReadOnly(target.info) && !IsKeptAsBackup(target))))
     return kAccessDenied;
-  std::string tempPath = JoinHost(target.hostDir, ".morva-XXXXXX");
-  const int fd = HostCreateTemp(tempPath);
+  std::string tempPath;
+  const int fd = CreateTemporaryFile(target.hostDir, tempPath);
   if (fd < 0) return DosErrorOf(errno, kAccessDenied);
   // A new file gets the permissions any new file gets; a replaced file keeps
   // its own, so that a private file stays private, but never its read-only
@@ -183,6 +185,7 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   replacement.tempPath = tempPath;
   replacement.finalPath = target.hostPath;
   replacement.hostDir = target.hostDir;
+  replacement.replacing = target.exists;
   return 0;
 }
 
@@ -192,9 +195,13 @@ int FinishReplacement(Replacement& replacement) {
   if (HostSync(replacement.fd) != 0 && errno != EINVAL) error = DosErrorOf(errno, kDiskWriteError);
   if (HostClose(replacement.fd) != 0 && !error) error = DosErrorOf(errno, kDiskWriteError);
   replacement.fd = -1;
-  if (!error && HostRename(replacement.tempPath, replacement.finalPath) != 0)
-    error = DosErrorOf(errno, kAccessDenied);
+  if (!error) {
+    if (!replacement.replacing) error = MoveToFreeName(replacement.tempPath, replacement.finalPath);
+    else if (HostRename(replacement.tempPath, replacement.finalPath) != 0)
+      error = DosErrorOf(errno, kAccessDenied);
+  }
   if (error) unlink(replacement.tempPath.c_str());
+  ForgetTemporaryFile(replacement.tempPath);
   auto& kept = State().keptAsBackup;
   if (!error && kept && kept->hostPath == replacement.finalPath) kept.reset();
   ForgetSnapshot(replacement.hostDir);
@@ -206,6 +213,7 @@ void AbandonReplacement(Replacement& replacement) {
   if (replacement.fd >= 0) {
     HostClose(replacement.fd);
     unlink(replacement.tempPath.c_str());
+    ForgetTemporaryFile(replacement.tempPath);
   }
   replacement = Replacement{};
 }

@@ -31,6 +31,7 @@ struct Replacement {
   std::string tempPath;
   std::string finalPath;
   std::string hostDir;
+  bool replacing = false;  // a file of the final name existed at the start
 };
 
 // Checks that the file may be created (its directory exists; the name is no
@@ -41,7 +42,9 @@ struct Replacement {
 int BeginReplacement(const std::string& dosPath, Replacement& replacement);
 // Flushes the temporary file to the disk, closes it and gives it the final
 // name. On failure the temporary file is removed and the old file, if any,
-// stays as it was.
+// stays as it was. A new file never takes the name of a host entry that DOS
+// does not see (a symbolic link that leads out of the drive or nowhere):
+// that gives 5 and leaves the entry alone.
 int FinishReplacement(Replacement& replacement);
 // Removes the temporary file; never fails.
 void AbandonReplacement(Replacement& replacement);

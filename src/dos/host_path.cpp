@@ -1,7 +1,6 @@
-// From host paths back to DOS paths.
+// From host paths back to DOS paths, and which symbolic links a DOS path
+// may follow without leaving its drive.
 #include "dos/host_path.h"
-
-#include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
@@ -11,28 +10,66 @@
 #include "dos/dos_state.h"
 
 namespace dos::detail {
+namespace {
 
-std::string DosPathOfHost(const std::string& hostDir) {
+// Whether a canonical host path is a directory or lies below it.
+bool IsInside(const std::string& canonical, const std::string& root) {
+  return canonical == root || root == "/" ||
+         (canonical.compare(0, root.size(), root) == 0 && canonical[root.size()] == '/');
+}
+
+std::string Canonical(const std::string& hostPath) {
   char resolved[PATH_MAX];
-  if (!realpath(hostDir.c_str(), resolved)) return "";
-  const std::string canonical = resolved;
-  struct stat wanted {};
-  if (stat(canonical.c_str(), &wanted) != 0) return "";
+  return realpath(hostPath.c_str(), resolved) ? resolved : "";
+}
 
+// The drive whose mapped directory holds a canonical host path (the
+// directory itself or anything below it); where the directories of drives
+// lie one inside the other, the innermost. -1 when no drive holds it.
+int DriveHolding(const std::string& canonical) {
   int best = -1;
   std::size_t bestLength = 0;
   for (int number = 0; number < 26; ++number) {
     const auto& drive = State().drives[number];
-    if (!drive.mapped) continue;
-    const std::string& root = drive.hostRoot;
-    const bool inside = canonical == root || root == "/" ||
-                        (canonical.compare(0, root.size(), root) == 0 && canonical[root.size()] == '/');
-    if (inside && (best < 0 || root.size() > bestLength)) {
+    if (!drive.mapped || !IsInside(canonical, drive.hostRoot)) continue;
+    if (best < 0 || drive.hostRoot.size() > bestLength) {
       best = number;
-      bestLength = root.size();
+      bestLength = drive.hostRoot.size();
     }
   }
+  return best;
+}
+
+// Whether what a symbolic link points to, every link on its way followed,
+// lies inside the drive that holds the link. A link that dangles or loops
+// leads nowhere; one that leads back to a folder that holds it would make
+// the drive's tree endless, and every walk of it with it.
+bool LinkStaysInside(const std::string& linkPath) {
+  const std::string target = Canonical(linkPath);
+  const std::size_t slash = linkPath.find_last_of('/');
+  const std::string where = Canonical(slash == 0 ? "/" : linkPath.substr(0, slash));
+  if (target.empty() || where.empty() || IsInside(where, target)) return false;
+  const int drive = DriveHolding(where);
+  return drive >= 0 && IsInside(target, State().drives[drive].hostRoot);
+}
+
+}  // namespace
+
+bool StatInsideDrive(const std::string& hostPath, struct stat& info) {
+  if (lstat(hostPath.c_str(), &info) != 0) return false;
+  if (!S_ISLNK(info.st_mode)) return true;
+  return LinkStaysInside(hostPath) && stat(hostPath.c_str(), &info) == 0;
+}
+
+std::string DosPathOfHost(const std::string& hostDir) {
+  const std::string canonical = Canonical(hostDir);
+  if (canonical.empty()) return "";
+  struct stat wanted {};
+  if (stat(canonical.c_str(), &wanted) != 0) return "";
+
+  const int best = DriveHolding(canonical);
   if (best < 0) return "";
+  const std::size_t bestLength = State().drives[best].hostRoot.size();
 
   DosPath path;
   path.drive = best;

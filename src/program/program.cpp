@@ -9,9 +9,11 @@
 #include <string>
 #include <system_error>
 
+#include "console/deadly_signals.h"
 #include "console/key_source.h"
 #include "console/screen_start.h"
 #include "dos/dos_start.h"
+#include "dos/temporary_files.h"
 
 namespace {
 
@@ -38,6 +40,9 @@ void PrintMessage(const std::string& message) {
 
 int RunProgram(const char* name, const char* argv0, const std::function<void()>& body) {
   ForgetExitActions();
+  // A signal that ends the run takes the layer's unfinished files with it,
+  // so that no hidden temporary file is left in a user's directory.
+  crt::SetSignalCleanup(dos::RemoveTemporaryFiles);
   try {
     dos::StartDos(ProgramHostPath(argv0));
     crt::StartScreen();

@@ -12,6 +12,8 @@
 // above. A start-up error (dos::StartError, crt::StartError) is printed as
 // "<name>: <message>" on standard error with exit code 2, before the screen
 // starts. The screen checks that a key script has after the last key read
-// are served on the final screen; a failed one ends with exit code 4.
-// Returns the exit code: 0 when body returns.
+// are served on the final screen; a failed one ends with exit code 4. A
+// signal that ends the run removes the DOS layer's temporary files and gives
+// the terminal back before the program ends by it. Returns the exit code: 0
+// when body returns.
 int RunProgram(const char* name, const char* argv0, const std::function<void()>& body);

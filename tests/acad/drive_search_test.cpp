@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/xattr.h>
 
 #include <string>
@@ -28,10 +29,11 @@ struct SearchCase {
   std::vector<std::string> lspDirs;
   std::vector<std::string> pgpDirs;
   std::string installDir;
-  // Folders marked with a user.DOSATTRIB value, and folders the user cannot
-  // write.
+  // Folders marked with a user.DOSATTRIB value, folders the user cannot
+  // write, and symbolic links (what each points to, where it is).
   std::vector<std::pair<std::string, std::string>> marks = {};
   std::vector<std::string> unwritable = {};
+  std::vector<std::pair<std::string, std::string>> links = {};
 };
 
 // "C=c,fixed;F=f,network" with the folders made below the tree.
@@ -105,6 +107,13 @@ TEST(DriveSearch, DrivesAndTrees) {
        {"c/HIDDEN/ACAD.LSP", "c/SAVED/ACAD.LSP", "c/PLAIN/ACAD.LSP"},
        "",
        {"C:\\PLAIN"}, {}, "", {{"c/HIDDEN", "0x12"}, {"c/SAVED", "0x30"}, {"c/PLAIN", "0x10"}}},
+      {"a link is searched only while it stays inside the drive and does not lead back up",
+       floppies + ";C=c,fixed",
+       {"c/ACAD/ACAD.PGP", "elsewhere/ACAD/ACAD.LSP", "elsewhere/OLD/MORVA.LSP"},
+       "",
+       {}, {"C:\\ACAD", "C:\\R12"}, "", {}, {},
+       {{"ACAD", "c/R12"}, {"../elsewhere", "c/SHARED"}, {"../elsewhere/ACAD", "c/ACAD/NET"},
+        {"..", "c/ACAD/UP"}}},
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,6 +127,7 @@ TEST(DriveSearch, DrivesAndTrees) {
     for (const auto& [folder, value] : c.marks)
       ASSERT_EQ(setxattr(tree.Path(folder).c_str(), "user.DOSATTRIB", value.data(), value.size(), 0), 0);
     for (const std::string& folder : c.unwritable) chmod(tree.Path(folder).c_str(), 0555);
+    for (const auto& [target, at] : c.links) ASSERT_EQ(symlink(target.c_str(), tree.Path(at).c_str()), 0);
 
     const InstallerRun run = RunAsInstaller(tree, c.keys, [] {
       StartInstaller();

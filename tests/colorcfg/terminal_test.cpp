@@ -92,33 +92,21 @@ std::string MockDifference(const std::vector<std::string>& capture, const ColorV
   return "";
 }
 
-std::string Text(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
-
 TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
   if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
   ScratchTree tree;
   tree.Write("c/MORVA/MORVA.EXE", "MZ");
   tree.Write("c/MORVA/MORVA.CFG", DosLines({"/E72"}));
-  TmuxPane pane(
-      "env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR -u MORVA_PATH"
-      " -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD LANG=C.UTF-8 PS1='ready> ' bash --norc --noprofile",
-      80, 30);
+  TmuxPane pane(kProgramEnvironment + " LANG=C.UTF-8 PS1='ready> ' bash --norc --noprofile", 80, 30);
   ASSERT_TRUE(pane.WaitForText("ready>"));
   const std::string before = tree.Path("modes-before").string();
-  pane.SendKeys("stty -g > " + TmuxPane::Quote(before) + "; clear", true);
-  pane.SendKeys("Enter");
+  pane.SendLine("stty -g > " + TmuxPane::Quote(before) + "; clear");
   ASSERT_TRUE(pane.WaitFor([](const std::vector<std::string>& rows) {
     return !rows.empty() && rows[0].rfind("ready>", 0) == 0;
   }));
-  pane.SendKeys("cd " + TmuxPane::Quote(tree.Path("c/MORVA").string()) + " && MORVA_DRIVES=C=" +
-                    TmuxPane::Quote(tree.Path("c").string()) + " " + MORVACFG,
-                true);
-  pane.SendKeys("Enter");
-  ASSERT_TRUE(pane.WaitForText("MORVACFG v4.0")) << Text(pane.Rows());
+  pane.SendLine("cd " + TmuxPane::Quote(tree.Path("c/MORVA").string()) + " && MORVA_DRIVES=C=" +
+                    TmuxPane::Quote(tree.Path("c").string()) + " " + MORVACFG);
+  ASSERT_TRUE(pane.WaitForText("MORVACFG v4.0")) << pane.Screen();
   EXPECT_FALSE(pane.CursorShown());
 
   // Item 1 two steps up, item 2 one down, item 4 from 7 round to 0; the
@@ -133,12 +121,12 @@ TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
     difference = MockDifference(pane.Rows(true), colors);
     return difference.empty();
   });
-  EXPECT_TRUE(shown) << difference << "\n" << Text(pane.Rows());
+  EXPECT_TRUE(shown) << difference << "\n" << pane.Screen();
 
   pane.SendKeys("F10");
   ASSERT_TRUE(pane.WaitFor([](const std::vector<std::string>& rows) {
     return rows.size() > 2 && rows[2].rfind("ready>", 0) == 0;
-  })) << Text(pane.Rows());
+  })) << pane.Screen();
   const std::vector<std::string> rows = pane.Rows();
   EXPECT_EQ(rows[0], "MORVA color configuration saved.  Changes to other MORVA characteristics");
   EXPECT_EQ(rows[1], "can be made with the MORVAIN installation/configuration program.");
@@ -146,10 +134,8 @@ TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG").substr(0, 30), DosLines({"/E72", "/C0103", "/C0214", "/C0307"}));
 
   const std::string after = tree.Path("modes-after").string();
-  pane.SendKeys("stty -g > " + TmuxPane::Quote(after + ".part") + " && mv " + TmuxPane::Quote(after + ".part") +
-                    " " + TmuxPane::Quote(after),
-                true);
-  pane.SendKeys("Enter");
+  pane.SendLine("stty -g > " + TmuxPane::Quote(after + ".part") + " && mv " + TmuxPane::Quote(after + ".part") +
+                    " " + TmuxPane::Quote(after));
   ASSERT_TRUE(pane.WaitFor([&](const std::vector<std::string>&) { return tree.Exists("modes-after"); }));
   EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
 }

@@ -181,7 +181,9 @@ TEST_F(DirectorySearchTest, AWalkFindsADirectoryTheHostRenamedOnTheWay) {
   EXPECT_EQ(FindFirst("C:\\ACAD\\SUPPORT\\*.*", kAnyFile, rec), kPathNotFound);
 }
 
-TEST_F(DirectorySearchTest, AHostLinkBackToAParentEndsWhereDosPathsEnd) {
+// A host link back to a folder that holds it would make the walk endless;
+// it is no entry at all (drive_bounds_test.cpp has every kind of link).
+TEST_F(DirectorySearchTest, AWalkEndsWhereDosPathsEnd) {
   fs::create_directory_symlink("..", tree.Path("c/ACAD/LOOP"));
   int visits = 0;
   std::function<void(const std::string&)> walk = [&](const std::string& dir) {
@@ -191,9 +193,7 @@ TEST_F(DirectorySearchTest, AHostLinkBackToAParentEndsWhereDosPathsEnd) {
       if (rec.Attr() == kDirectory && rec.Name != "." && rec.Name != "..") walk(dir + rec.Name + "\\");
   };
   walk("C:\\");
-  // C:\ACAD\LOOP\ACAD\LOOP\... up to 64 characters of directory path.
-  EXPECT_GT(visits, 10);
-  EXPECT_LT(visits, 40);
+  EXPECT_EQ(visits, 3);  // C:\, C:\ACAD and C:\ACAD\SUPPORT
 
   // Host directories nested deeper than a DOS path can name: seven levels
   // of eight characters fit, the eighth does not.

@@ -1,6 +1,7 @@
 // Directory entry: what is typed at a directory prompt, what DOS makes of
 // it, and the questions that follow when it is not usable.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -136,6 +137,57 @@ TEST(DirectoryEntry, DeviceNamesAreNeverDirectories) {
     EXPECT_FALSE(done);
     EXPECT_EQ(InstallerRun::Row(6), " Unable to create " + expected + ".  Retry or Quit? [R/q] r");
     EXPECT_EQ(FileNames(tree.Path("c")), before);
+  }
+}
+
+// What is typed never leads out of its drive's folder: ".." stops at the
+// root, a host path is a path of the current drive, and of the symbolic
+// links only those that stay inside the drive are followed. A directory
+// that cannot be reached cannot be made either, and nothing outside the
+// drive changes.
+TEST(DirectoryEntry, TypedPathsStayInsideTheirDrive) {
+  struct BoundCase {
+    const char* what;
+    std::string typed;
+    DirectoryRequest request;
+    std::string directory;  // the variable afterwards
+    bool done;
+    std::string question;   // row 6 afterwards, when a question was asked
+  };
+  InstallerTree tree;
+  tree.Write("c/MORVA/MORVA.LSP", "\r\n");
+  tree.Write("outside/MORVA/MORVA.LSP", "\r\n");
+  ASSERT_EQ(symlink("MORVA", tree.Path("c/IN").c_str()), 0);
+  ASSERT_EQ(symlink("../outside", tree.Path("c/OUT").c_str()), 0);
+  const BoundCase cases[] = {
+      {"\"..\" above the root", "C:\\MORVA\\..\\..\\..<Enter>", EditorInstallation(), "C:\\", true, ""},
+      {"a link inside the drive", "C:\\IN<Enter>", EditorConfiguration(), "C:\\IN", true, ""},
+      {"a link out of the drive", "C:\\OUT\\MORVA<Enter>r<Enter>", EditorConfiguration(),
+       "C:\\OUT\\MORVA", false, " Directory C:\\OUT\\MORVA not found.  Retry or Quit? [R/q] r"},
+      {"a link out of the drive is not made anew", "C:\\OUT<Enter>c<Enter>r<Enter>",
+       EditorInstallation(), "C:\\OUT", false, " Unable to create C:\\OUT.  Retry or Quit? [R/q] r"},
+      {"a host path is a path of the current drive", "/etc<Enter>r<Enter>", EditorConfiguration(),
+       "/ETC", false, " Directory /ETC not found.  Retry or Quit? [R/q] r"},
+      {"a forbidden character", "C:\\MOR|VA<Enter>c<Enter>r<Enter>", EditorInstallation(),
+       "C:\\MOR|VA", false, " Unable to create C:\\MOR|VA.  Retry or Quit? [R/q] r"},
+  };
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string directory;
+    bool done = !c.done;
+    EXPECT_EQ(RunAsInstaller(tree, c.typed, [&] {
+      StartInstaller();
+      AskDirectory(directory, c.request, done);
+    }).exitCode, 0);
+    EXPECT_EQ(directory, c.directory);
+    EXPECT_EQ(done, c.done);
+    if (!c.question.empty()) {
+      EXPECT_EQ(InstallerRun::Row(6), c.question);
+    }
+    EXPECT_EQ(FileNames(tree.Path("a")), std::set<std::string>{});
+    EXPECT_EQ(FileNames(tree.Path("c")), (std::set<std::string>{"IN", "MORVA", "OUT"}));
+    EXPECT_EQ(FileNames(tree.Path("outside")), std::set<std::string>{"MORVA"});
+    EXPECT_EQ(FileNames(tree.Path("outside/MORVA")), std::set<std::string>{"MORVA.LSP"});
   }
 }
 

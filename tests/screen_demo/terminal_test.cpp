@@ -34,13 +34,7 @@ class DemoInTerminal : public ::testing::Test {
   }
 
   // Starts the program in a pane and waits for its screen.
-  void Start(TmuxPane& pane) { ASSERT_TRUE(pane.WaitForText("Press keys; q or e ends, w works a while.")) << Screen(pane); }
-
-  std::string Screen(TmuxPane& pane) {
-    std::string text;
-    for (const auto& row : pane.Rows()) text += row + "\n";
-    return text;
-  }
+  void Start(TmuxPane& pane) { ASSERT_TRUE(pane.WaitForText("Press keys; q or e ends, w works a while.")) << pane.Screen(); }
 
   // The row of the key codes, without its label.
   static std::string Keys(const std::vector<std::string>& rows) {
@@ -58,25 +52,7 @@ class DemoInTerminal : public ::testing::Test {
   }
 
   // The modes of the pane's terminal now, as stty shows them.
-  std::string ModesNow(TmuxPane& pane) {
-    std::string modes;
-    const std::string command = "stty -a -F " + pane.PaneTty();
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) modes.append(buffer, got);
-      pclose(pipe);
-    }
-    return modes;
-  }
-
-  // The program's process: the one child of the pane's shell.
-  pid_t ProgramPid(TmuxPane& pane) {
-    const int shell = pane.PanePid();
-    std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
-    pid_t pid = 0;
-    children >> pid;
-    return pid;
-  }
+  std::string ModesNow(TmuxPane& pane) { return CommandOutput("stty -a -F " + pane.PaneTty()); }
 
   void ExpectModesGivenBack() {
     const std::string before = tree.Read("before");
@@ -189,17 +165,17 @@ TEST_F(DemoInTerminal, KeysArriveAsThePcCodes) {
   };
   for (const auto& batch : batches) {
     pane.SendKeys(batch.keys);
-    EXPECT_TRUE(WaitForKeysEnding(pane, batch.codes)) << batch.keys << "\n" << Screen(pane);
+    EXPECT_TRUE(WaitForKeysEnding(pane, batch.codes)) << batch.keys << "\n" << pane.Screen();
   }
   pane.SendKeys("\xc3\xa9\xe2\x94\x80", true);
-  EXPECT_TRUE(WaitForKeysEnding(pane, "130 196")) << Screen(pane);
+  EXPECT_TRUE(WaitForKeysEnding(pane, "130 196")) << pane.Screen();
 }
 
 TEST_F(DemoInTerminal, ANormalEndLeavesTheScreenAndGivesTheTerminalBack) {
   TmuxPane pane(Command());
   Start(pane);
   pane.SendKeys("q");
-  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
   ASSERT_TRUE(pane.WaitFor([&](const auto&) { return tree.Exists("after"); }));
   ExpectModesGivenBack();
   const auto rows = pane.Rows();
@@ -213,7 +189,7 @@ TEST_F(DemoInTerminal, TheShellTakesTheCursorRowWhenTheProgramLeftItEmpty) {
   TmuxPane pane(Command());
   Start(pane);
   pane.SendKeys("e");
-  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
   const auto rows = pane.Rows();
   EXPECT_EQ(rows[20], " Keys: 101");
   EXPECT_EQ(rows[22], "Screen test ended.");
@@ -229,11 +205,11 @@ TEST_F(DemoInTerminal, ADeadlySignalGivesTheTerminalBackAndLeavesTheScreen) {
     Start(pane);
     pane.SendKeys("a");
     ASSERT_TRUE(WaitForKeysEnding(pane, "97"));
-    const pid_t program = ProgramPid(pane);
+    const pid_t program = pane.ProgramPid();
     ASSERT_GT(program, 0);
     kill(program, signal);
     const std::string exit = "EXIT=" + std::to_string(128 + signal);
-    ASSERT_TRUE(pane.WaitForText(exit)) << Screen(pane);
+    ASSERT_TRUE(pane.WaitForText(exit)) << pane.Screen();
     ASSERT_TRUE(pane.WaitFor([&](const auto&) { return tree.Exists("after"); }));
     ExpectModesGivenBack();
     const auto rows = pane.Rows();
@@ -249,13 +225,13 @@ TEST_F(DemoInTerminal, ADeadlySignalGivesTheTerminalBackAndLeavesTheScreen) {
 TEST_F(DemoInTerminal, SignalsIgnoredAtTheStartStayIgnored) {
   TmuxPane pane("trap '' HUP TERM TSTP; " + Command());
   Start(pane);
-  const pid_t program = ProgramPid(pane);
+  const pid_t program = pane.ProgramPid();
   ASSERT_GT(program, 0);
   for (const int signal : {SIGHUP, SIGTERM, SIGTSTP}) kill(program, signal);
   pane.SendKeys("a");
-  EXPECT_TRUE(WaitForKeysEnding(pane, "97")) << Screen(pane);
+  EXPECT_TRUE(WaitForKeysEnding(pane, "97")) << pane.Screen();
   pane.SendKeys("q");
-  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
   ASSERT_TRUE(pane.WaitFor([&](const auto&) { return tree.Exists("after"); }));
   ExpectModesGivenBack();
 }
@@ -272,7 +248,7 @@ TEST_F(DemoInTerminal, WithoutColoursOrUtf8TheScreenIsMonochromeAscii) {
   EXPECT_NE(coloured[11].find("\x1b[7m 70 "), std::string::npos) << coloured[11];
   for (const auto& row : coloured) EXPECT_FALSE(SendsAColour(row)) << row;
   pane.SendKeys("q");
-  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
 }
 
 TEST_F(DemoInTerminal, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
@@ -280,25 +256,23 @@ TEST_F(DemoInTerminal, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
   // meantime and gives the program a continue with "fg".
   TmuxPane pane("env ENV=/dev/null PS1='$ ' sh -i");
   ASSERT_TRUE(pane.WaitForText("$"));
-  pane.SendKeys(DemoLine(), true);
-  pane.SendKeys("Enter");
+  pane.SendLine(DemoLine());
   Start(pane);
-  const pid_t program = ProgramPid(pane);
+  const pid_t program = pane.ProgramPid();
   ASSERT_GT(program, 0);
   EXPECT_NE(ModesNow(pane).find("-icanon"), std::string::npos);
   kill(program, SIGTSTP);
   EXPECT_TRUE(pane.WaitFor([&](const auto&) { return ModesNow(pane).find(" icanon") != std::string::npos; }));
-  pane.SendKeys("fg", true);
-  pane.SendKeys("Enter");
+  pane.SendLine("fg");
   EXPECT_TRUE(pane.WaitFor([&](const auto&) { return ModesNow(pane).find("-icanon") != std::string::npos; }));
   pane.SendKeys("z");
-  EXPECT_TRUE(WaitForKeysEnding(pane, "122")) << Screen(pane);
+  EXPECT_TRUE(WaitForKeysEnding(pane, "122")) << pane.Screen();
   // Drawn anew: nothing the shell wrote in the meantime remains.
   const auto rows = pane.Rows();
   EXPECT_EQ(rows[0], " Screen test: code page 437, attributes, keys");
   for (int row = 21; row < 25; ++row) EXPECT_EQ(rows[row], row == 22 ? " Press keys; q or e ends, w works a while." : "") << row + 1;
   pane.SendKeys("q");
-  ASSERT_TRUE(pane.WaitForText("Screen test ended.")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitForText("Screen test ended.")) << pane.Screen();
   EXPECT_TRUE(pane.WaitFor([&](const auto&) { return ModesNow(pane).find(" icanon") != std::string::npos; }));
 }
 
@@ -311,32 +285,32 @@ TEST_F(DemoInTerminal, TheScreenMovesWhileTheProgramWorksWithoutWaiting) {
   EXPECT_TRUE(pane.WaitFor([](const std::vector<std::string>& rows) {
     return rows.size() > 21 && rows[21].find("Working: step") != std::string::npos &&
            rows[21].find("step 200 ") == std::string::npos;
-  })) << Screen(pane);
+  })) << pane.Screen();
   EXPECT_TRUE(pane.WaitForText("Working: step 200 of 200"));
   pane.SendKeys("q");
-  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
 }
 
 TEST_F(DemoInTerminal, ASmallTerminalIsToldAndTheScreenComesWhenItGrows) {
   TmuxPane pane(Command(), 70, 20);
-  ASSERT_TRUE(pane.WaitForText("Please make this terminal at least 80x25 (it is now 70x20).")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitForText("Please make this terminal at least 80x25 (it is now 70x20).")) << pane.Screen();
   pane.Resize(100, 30);
   Start(pane);
   pane.SendKeys("q");
-  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
 }
 
 TEST_F(DemoInTerminal, ASmallTerminalAtTheEndStillGetsTheFinalScreen) {
   TmuxPane pane(Command(), 70, 20);
-  ASSERT_TRUE(pane.WaitForText("Please make this terminal at least 80x25")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitForText("Please make this terminal at least 80x25")) << pane.Screen();
   pane.SendKeys("x q");
-  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << Screen(pane);
+  ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
   const auto rows = pane.Rows();
   // The rows that fit: the last ones, the shell's line right below them.
   int ended = -1;
   for (int row = 0; row < static_cast<int>(rows.size()); ++row)
     if (rows[row] == "Screen test ended.") ended = row;
-  ASSERT_GE(ended, 4) << Screen(pane);
+  ASSERT_GE(ended, 4) << pane.Screen();
   EXPECT_EQ(rows[ended + 1], "EXIT=0");
   EXPECT_EQ(rows[ended - 1], " Press keys; q or e ends, w works a while.");
   EXPECT_EQ(rows[ended - 3], " Keys: 120 113");

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 
 #include "console/screen.h"
@@ -96,9 +95,3 @@ inline testing::AssertionResult CurrentDirectoryIs(const std::string& dosDir) {
   return testing::AssertionFailure() << "the current directory is " << current;
 }
 
-// The names of the entries of a host directory.
-inline std::set<std::string> FileNames(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}

@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,13 @@ inline int CountLinesStarting(const std::string& text, const std::string& start)
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) count += line.rfind(start, 0) == 0;
   return count;
+}
+
+// The names of the entries of a host directory.
+inline std::set<std::string> FileNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
 }
 
 // Joins lines with CR LF after each, as the programs write text files.

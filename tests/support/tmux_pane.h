@@ -7,13 +7,22 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/command_output.h"
+
+// The start of a shell line that runs one of the programs in a pane as a
+// user would: without the variables that a test run may have set, on a
+// machine of fixed BIOS and date.
+inline const std::string kProgramEnvironment =
+    "env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR"
+    " -u MORVA_DRIVES -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD -u MORVA_PATH"
+    " MORVA_BIOS=FB,00,01/10/86 MORVA_TODAY=1992-03-14";
 
 class TmuxPane {
  public:
@@ -39,9 +48,27 @@ class TmuxPane {
     return rows;
   }
 
+  // The rows as one text, a line each; for failure messages.
+  std::string Screen() {
+    std::string text;
+    for (const std::string& row : Rows()) text += row + "\n";
+    return text;
+  }
+
   // Sends keys by tmux's names (Up, F1, C-c, Escape), or text with literal.
   void SendKeys(const std::string& keys, bool literal = false) {
     Tmux(std::string("send-keys -t test ") + (literal ? "-l " + Quote(keys) : keys));
+  }
+  // Types a line of text and Enter.
+  void SendLine(const std::string& text) {
+    SendKeys(text, true);
+    SendKeys("Enter");
+  }
+
+  // Appends every byte the pane's program sends to the terminal from now on
+  // to a file.
+  void RecordOutput(const std::string& path) {
+    Tmux("pipe-pane -t test -o " + Quote("cat >> " + Quote(path)));
   }
 
   void Resize(int columns, int rows) {
@@ -52,10 +79,20 @@ class TmuxPane {
   // Whether the pane shows its cursor.
   bool CursorShown() { return Trim(Tmux("display-message -p -t test '#{cursor_flag}'")) == "1"; }
   int PanePid() { return std::stoi(Tmux("display-message -p -t test '#{pane_pid}'")); }
+  // The program that the pane's shell runs: its one child; 0 when none.
+  pid_t ProgramPid() {
+    const int shell = PanePid();
+    std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+    pid_t pid = 0;
+    children >> pid;
+    return pid;
+  }
 
-  // Waits up to 20 seconds for the rows to satisfy a condition.
-  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Waits up to 20 seconds, or the time given, for the rows to satisfy a
+  // condition.
+  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& condition,
+               std::chrono::milliseconds time = std::chrono::seconds(20)) {
+    const auto limit = std::chrono::steady_clock::now() + time;
     while (std::chrono::steady_clock::now() < limit) {
       if (condition(Rows())) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -83,14 +120,7 @@ class TmuxPane {
   }
 
   std::string Tmux(const std::string& arguments) {
-    const std::string command = "env -u TMUX tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-      pclose(pipe);
-    }
-    return output;
+    return CommandOutput("env -u TMUX tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
   }
 
   std::string socket_;

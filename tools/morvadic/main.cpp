@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "console/deadly_signals.h"
 #include "damage_report.h"
 #include "dictionary/dictionary_store.h"
 #include "dos/directory_search.h"
@@ -19,6 +20,7 @@
 #include "dos/dos_start.h"
 #include "dos/drives.h"
 #include "dos/io_result.h"
+#include "dos/temporary_files.h"
 #include "program/command_line.h"
 
 namespace fs = std::filesystem;
@@ -227,6 +229,10 @@ int Run(const std::vector<std::string>& argv) {
 
 int main(int argc, char** argv) {
   if (const auto answered = AnswerHelpOrVersion("morvadic", kHelp, argc, argv)) return *answered;
+  // A signal that ends the tool while it writes a dictionary back takes the
+  // unfinished new file with it; the dictionary keeps its old contents.
+  crt::SetSignalCleanup(dos::RemoveTemporaryFiles);
+  crt::CatchDeadlySignals();
   try {
     const int code = Run(std::vector<std::string>(argv + 1, argv + argc));
     // A list cut short by a full disk must not pass for the whole list.
