@@ -139,11 +139,19 @@ void WriteAtSwitched(int row, int column, const std::string& text, std::uint8_t 
   NotifyScreenChanged();
 }
 
+// A cell whose character stays is not marked for the terminal: a progress
+// line rewritten for every directory of a drive mostly keeps its cells.
 void WriteCharsAt(int row, int column, const std::string& text) {
+  ScreenState& screen = Screen();
   std::size_t next = 0;
   ForCellsFrom(row, column, [&](int r, int c) {
     if (next == text.size()) return false;
-    PutCell(r + 1, c + 1, static_cast<std::uint8_t>(text[next++]), Screen().cells[r][c].attr);
+    const auto ch = static_cast<std::uint8_t>(text[next++]);
+    Cell& cell = screen.cells[r][c];
+    if (cell.ch != ch) {
+      cell.ch = ch;
+      MarkDamaged(r, c, c);
+    }
     return true;
   });
   NotifyScreenChanged();

@@ -25,7 +25,9 @@ class ByteFile {
   void Reset(bool readOnly = false);
   // Creates the file anew. The bytes go to a temporary file in the same
   // directory that takes the name at Close, so a copy never empties its own
-  // source and an unfinished file never stands under the name.
+  // source and an unfinished file never stands under the name. Written from
+  // its start straight on, the file gets its bytes in large host writes,
+  // with the disk space reserved for each block before it is accepted.
   void Rewrite();
   void Close();
   void Discard();  // abandons a file made by Rewrite; closes any other; never fails
@@ -44,11 +46,22 @@ class ByteFile {
   int GetFTime(std::uint32_t& dosTime);
   int SetFTime(std::uint32_t dosTime);
 
+  // Whether a DOS path names this open file on the host under another name
+  // (a second drive letter over its directory, a link): a copy onto it would
+  // write the file onto itself.
+  bool IsSameFileAs(const std::string& dosPath) const;
+
   void Erase();  // the file must not be open
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// How many blocks the program's byte files have read and written since it
+// started, whatever the layer made of them on the host; for tests and
+// benchmarks that count the blocks of a copy.
+std::size_t BlocksRead();
+std::size_t BlocksWritten();
 
 }  // namespace dos

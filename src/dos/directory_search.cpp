@@ -4,10 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <string_view>
+
 #include "dos/dos_attributes.h"
 #include "dos/dos_path.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
+#include "dos/searched_path.h"
 
 namespace dos {
 namespace {
@@ -28,46 +31,72 @@ std::string PatternField(const std::string& text, std::size_t width) {
   return field;
 }
 
-std::string Fields(const std::string& name) {
-  const std::size_t dot = name == "." || name == ".." ? std::string::npos : name.find('.');
-  const std::string base = name.substr(0, dot);
-  const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+// The eleven characters of a pattern's name and extension fields.
+std::string Fields(const std::string& pattern) {
+  const std::size_t dot = pattern.find('.');
+  const std::string base = pattern.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : pattern.substr(dot + 1);
   return PatternField(base, 8) + PatternField(extension, 3);
 }
 
-bool Matches(const std::string& pattern, const std::string& name) {
-  const std::string fields = Fields(name);
-  for (std::size_t i = 0; i < 11; ++i)
-    if (pattern[i] != '?' && pattern[i] != fields[i]) return false;
+// One field of a name against the same field of a pattern, the name's
+// field filled with blanks.
+bool FieldMatches(const char* pattern, std::string_view field, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    const char c = i < field.size() ? field[i] : ' ';
+    if (pattern[i] != '?' && pattern[i] != c) return false;
+  }
   return true;
 }
 
-bool MaskAdmits(std::uint8_t mask, std::uint8_t attr) {
-  return (attr & (kHidden | kSystem | kDirectory) & ~mask) == 0;
+// Compares field by field without making the name's fields: a walk matches
+// every entry of every directory.
+bool Matches(const std::string& pattern, const std::string& name) {
+  const std::string_view text = name;
+  const std::size_t dot = name == "." || name == ".." ? std::string::npos : text.find('.');
+  const std::string_view base = text.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string::npos ? std::string_view() : text.substr(dot + 1);
+  return FieldMatches(pattern.data(), base, 8) && FieldMatches(pattern.data() + 8, extension, 3);
+}
+
+// Hidden and system entries need their bit in the mask, directories theirs.
+// The attributes are read from the host only where the mask leaves a
+// question open.
+bool MaskAdmits(std::uint8_t mask, const DirectoryListing& listing,
+                const DirectoryListing::Entry& entry) {
+  if (entry.directory && !(mask & kDirectory)) return false;
+  constexpr std::uint8_t kHiddenOrSystem = kHidden | kSystem;
+  if ((mask & kHiddenOrSystem) == kHiddenOrSystem) return true;
+  return (detail::EntryAttr(listing, entry) & kHiddenOrSystem & ~mask) == 0;
+}
+
+std::size_t DotCount(const SearchRec& rec) { return rec.dotEntries ? 2 : 0; }
+
+// The entry last found, or null for a dot entry.
+const DirectoryListing::Entry* Found(const SearchRec& rec) {
+  const std::size_t dots = DotCount(rec);
+  if (!rec.listing || rec.next <= dots) return nullptr;
+  return &rec.listing->entries[rec.next - 1 - dots];
 }
 
 // Fills the record with the next entry that matches; the cursor counts the
 // two dot entries of a subdirectory before the listing's own entries.
 int NextMatch(SearchRec& rec) {
-  const std::size_t dots = rec.dotEntries ? 2 : 0;
+  const std::size_t dots = DotCount(rec);
   const auto& entries = rec.listing->entries;
   while (rec.next < dots + entries.size()) {
     const std::size_t index = rec.next++;
     if (index < dots) {
       const std::string name = index == 0 ? "." : "..";
-      if (!MaskAdmits(rec.mask, kDirectory) || !Matches(rec.namePattern, name)) continue;
+      if (!(rec.mask & kDirectory) || !Matches(rec.namePattern, name)) continue;
       rec.Name = name;
-      rec.Attr = kDirectory;
-      rec.Time = detail::PackDosTime(rec.listing->modified.tv_sec);
-      rec.Size = 0;
       return kIoOk;
     }
     const auto& entry = entries[index - dots];
-    if (!MaskAdmits(rec.mask, entry.attr) || !Matches(rec.namePattern, entry.dosName)) continue;
+    if (!Matches(rec.namePattern, entry.dosName) || !MaskAdmits(rec.mask, *rec.listing, entry))
+      continue;
     rec.Name = entry.dosName;
-    rec.Attr = entry.attr;
-    rec.Time = entry.time;
-    rec.Size = (entry.attr & kDirectory) ? 0 : entry.size;
     return kIoOk;
   }
   return kNoMoreFiles;
@@ -77,22 +106,33 @@ int NextMatch(SearchRec& rec) {
 
 int FindFirst(const std::string& pattern, std::uint8_t attrMask, SearchRec& rec) {
   rec = SearchRec{};
-  detail::DosPath path;
-  if (detail::ParseDosPath(pattern, path, true) || !path.namesEntry || path.parts.empty() ||
-      path.trailingSeparator)
-    return kPathNotFound;
-  const std::string namePattern = path.parts.back();
-  path.parts.pop_back();
-  detail::HostTarget directory;
-  if (detail::NamesDevice(path) || detail::ResolveHost(path, directory) || !directory.exists ||
-      !S_ISDIR(directory.info.st_mode))
-    return kPathNotFound;
-  rec.listing = detail::SnapshotOf(directory.hostPath);
+  std::string namePattern;
+  rec.listing = detail::SearchedListing(pattern, namePattern, rec.dotEntries);
   if (!rec.listing) return kPathNotFound;
   rec.namePattern = Fields(namePattern);
   rec.mask = attrMask;
-  rec.dotEntries = !path.parts.empty();
   return NextMatch(rec);
+}
+
+bool SearchRec::IsDirectory() const {
+  const DirectoryListing::Entry* entry = Found(*this);
+  return entry ? entry->directory : listing != nullptr;
+}
+
+std::uint8_t SearchRec::Attr() const {
+  const DirectoryListing::Entry* entry = Found(*this);
+  return entry ? detail::EntryAttr(*listing, *entry) : std::uint8_t{kDirectory};
+}
+
+std::uint32_t SearchRec::Time() const {
+  const DirectoryListing::Entry* entry = Found(*this);
+  if (entry) return detail::EntryTime(*listing, *entry);
+  return listing ? detail::PackDosTime(listing->modified.tv_sec) : 0;
+}
+
+std::int32_t SearchRec::Size() const {
+  const DirectoryListing::Entry* entry = Found(*this);
+  return entry ? detail::EntrySize(*listing, *entry) : 0;
 }
 
 int FindNext(SearchRec& rec) {

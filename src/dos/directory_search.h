@@ -22,12 +22,19 @@ enum FileAttr : std::uint8_t {
 struct DirectoryListing;  // the layer's snapshot of one host directory
 
 // One search in progress (FindFirst/FindNext) and the entry last found.
+// The attribute byte, date and size of the entry are read from the host when
+// first asked for, so that a walk asks the host only what it needs.
 struct SearchRec {
-  std::string Name;        // 8.3 name in upper case
-  std::uint8_t Attr = 0;   // attribute byte
-  std::uint32_t Time = 0;  // DOS packed date and time
-  std::int32_t Size = 0;
-  // The search's own cursor.
+  std::string Name;  // 8.3 name in upper case
+  // Whether the entry is a directory, which the host tells with the name;
+  // the same as the directory bit of Attr.
+  bool IsDirectory() const;
+  std::uint8_t Attr() const;
+  std::uint32_t Time() const;  // DOS packed date and time
+  std::int32_t Size() const;
+
+  // The search's own cursor: the entry found is entries[next - 1] of the
+  // listing, counting a subdirectory's two dot entries first.
   std::shared_ptr<const DirectoryListing> listing;
   std::size_t next = 0;
   std::string namePattern;   // the name and extension fields, 8 + 3 characters, "?" for any

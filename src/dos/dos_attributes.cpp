@@ -14,13 +14,19 @@ namespace {
 
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 constexpr std::uint8_t kStoredBits = kHidden | kSystem | kArchive;
+// A directory's host permissions say nothing about it to DOS (an AutoCAD
+// directory the user may not write is still searched), so its read-only mark
+// lives in the extended attribute too, as under the emulators.
+constexpr std::uint8_t kDirectoryStoredBits = kStoredBits | kReadOnly;
 
 // The value DOS emulators store is the text "0x" and hex digits; some write a
 // NUL and binary data after it. Only the leading number counts; anything
-// unreadable counts as no value at all.
-bool ReadStoredAttributes(const std::string& hostPath, std::uint8_t& stored) {
+// unreadable counts as no value at all. The value is read from a path, or
+// from an open file when fd is not negative.
+bool ReadStoredAttributes(const std::string& hostPath, std::uint8_t& stored, int fd = -1) {
   char value[128];
-  const ssize_t length = getxattr(hostPath.c_str(), kAttributeName, value, sizeof value - 1);
+  const ssize_t length = fd >= 0 ? fgetxattr(fd, kAttributeName, value, sizeof value - 1)
+                                 : getxattr(hostPath.c_str(), kAttributeName, value, sizeof value - 1);
   if (length <= 0) return false;
   value[length] = '\0';
   const char* text = value;
@@ -40,17 +46,19 @@ bool ReadStoredAttributes(const std::string& hostPath, std::uint8_t& stored) {
 }  // namespace
 
 std::uint8_t HostAttributes(const std::string& hostPath, const struct stat& info) {
-  const bool directory = S_ISDIR(info.st_mode);
-  std::uint8_t attr = 0;
+  if (S_ISDIR(info.st_mode)) return HostDirectoryAttributes(hostPath);
+  // A file no DOS program has marked counts as changed since the last backup.
+  std::uint8_t attr = kArchive;
   std::uint8_t stored = 0;
-  if (ReadStoredAttributes(hostPath, stored)) {
-    attr = stored & kStoredBits;
-  } else if (!directory) {
-    attr = kArchive;  // a file no DOS program has marked counts as changed since the last backup
-  }
-  if (directory) attr |= kDirectory;
+  if (ReadStoredAttributes(hostPath, stored)) attr = stored & kStoredBits;
   if (IsReadOnly(info)) attr |= kReadOnly;
   return attr;
+}
+
+std::uint8_t HostDirectoryAttributes(const std::string& hostPath, int fd) {
+  std::uint8_t stored = 0;
+  if (!ReadStoredAttributes(hostPath, stored, fd)) return kDirectory;
+  return kDirectory | (stored & kDirectoryStoredBits);
 }
 
 int SetHostAttributes(const std::string& hostPath, const struct stat& info, std::uint8_t attr) {
@@ -59,7 +67,7 @@ int SetHostAttributes(const std::string& hostPath, const struct stat& info, std:
 
   std::uint8_t stored = 0;
   const bool hasStored = ReadStoredAttributes(hostPath, stored);
-  const std::uint8_t wanted = attr & kStoredBits;
+  const std::uint8_t wanted = attr & (directory ? kDirectoryStoredBits : kStoredBits);
   const std::uint8_t absentMeans = directory ? 0 : kArchive;
   const bool needsValue = hasStored || wanted != absentMeans;
 
@@ -73,11 +81,14 @@ int SetHostAttributes(const std::string& hostPath, const struct stat& info, std:
     if (setxattr(hostPath.c_str(), kAttributeName, text, static_cast<std::size_t>(length), 0) == 0)
       return 0;
     // Without extended attributes the file system shows every file as
-    // changed; only hidden and system are then refused.
-    if (errno == ENOTSUP && (wanted & (kHidden | kSystem)) == 0) return 0;
+    // changed; only hidden and system (and a directory's read-only mark)
+    // are then refused.
+    if (errno == ENOTSUP && (wanted & (kHidden | kSystem | (directory ? kReadOnly : 0))) == 0)
+      return 0;
     return 5;
   };
 
+  if (directory) return writeStored();
   const mode_t mode = info.st_mode & 07777;
   const bool makeReadOnly = (attr & kReadOnly) != 0;
   if (makeReadOnly) {

@@ -1,7 +1,7 @@
 // DOS attribute bytes over host files: directory from the file type,
-// read-only from the owner's write permission, hidden, system and archive in
-// the extended attribute user.DOSATTRIB, and DOS packed dates over host
-// modification times.
+// read-only of a file from the owner's write permission, hidden, system and
+// archive (and a directory's read-only) in the extended attribute
+// user.DOSATTRIB, and DOS packed dates over host modification times.
 #pragma once
 
 #include <sys/stat.h>
@@ -14,8 +14,13 @@ namespace dos::detail {
 
 // The attribute byte of a host entry whose stat the caller has read.
 std::uint8_t HostAttributes(const std::string& hostPath, const struct stat& info);
+// The attribute byte of a host directory: all of it but the directory bit
+// comes from the extended attribute, so no stat is needed. Read through the
+// directory opened as fd when that is not negative.
+std::uint8_t HostDirectoryAttributes(const std::string& hostPath, int fd = -1);
 
-// Read-only as DOS sees it: the owner may not write.
+// Read-only as DOS sees it for a file: the owner may not write. A
+// directory's permissions never make it read-only.
 inline bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
 // Sets the attribute byte of an existing host entry (the directory and volume

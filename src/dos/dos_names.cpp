@@ -2,23 +2,31 @@
 // names.
 #include "dos/dos_names.h"
 
-#include <cstring>
+#include <array>
+#include <string_view>
 
 namespace dos::detail {
 namespace {
 
 // Characters that DOS refuses in a name; control characters and the blank
-// are refused as well.
-constexpr const char* kForbidden = "\"*+,/:;<=>?[\\]|";
+// are refused as well. Every name of every directory a search reads is
+// checked, so the answer is looked up.
+constexpr std::string_view kForbidden = "\"*+,/:;<=>?[\\]|";
+
+constexpr std::array<bool, 256> kNameCharacters = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0x21; c < 256; ++c)
+    table[c] = c != 0x7F && kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
+  return table;
+}();
 
 // The character devices of DOS 5.
 constexpr const char* kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "LPT1",
                                     "LPT2", "LPT3", "COM1", "COM2", "COM3",   "COM4"};
 
 bool IsNameCharacter(unsigned char c, bool allowWildcards) {
-  if (c <= 0x20 || c == 0x7F) return false;
   if (allowWildcards && (c == '?' || c == '*')) return true;
-  return std::strchr(kForbidden, c) == nullptr;
+  return kNameCharacters[c];
 }
 
 }  // namespace
@@ -31,14 +39,16 @@ std::string UpperName(const std::string& name) {
 }
 
 std::string CutToDosName(const std::string& component, bool allowWildcards) {
-  const std::size_t dot = component.find('.');
-  const std::string base = component.substr(0, dot);
-  const std::string extension = dot == std::string::npos ? "" : component.substr(dot + 1);
-  if (base.empty() || extension.find('.') != std::string::npos) return "";
-  for (const unsigned char c : component)
+  const std::string_view text = component;
+  const std::size_t dot = text.find('.');
+  const std::string_view base = text.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if (base.empty() || extension.find('.') != std::string_view::npos) return "";
+  for (const unsigned char c : text)
     if (c != '.' && !IsNameCharacter(c, allowWildcards)) return "";
-  std::string name = base.substr(0, 8);
-  if (!extension.empty()) name.append(".").append(extension, 0, 3);
+  std::string name(base.substr(0, 8));
+  if (!extension.empty()) name.append(".").append(extension.substr(0, 3));
   return UpperName(name);
 }
 
@@ -49,10 +59,10 @@ bool IsDeviceName(const std::string& name) {
   return false;
 }
 
-bool IsDosName(const std::string& hostName) {
+bool IsDosName(const std::string& hostName, std::string& dosName) {
   if (hostName.empty() || hostName.size() > 12) return false;
-  const std::string cut = CutToDosName(hostName);
-  return !cut.empty() && cut == UpperName(hostName);
+  dosName = CutToDosName(hostName);
+  return !dosName.empty() && dosName == UpperName(hostName);
 }
 
 }  // namespace dos::detail

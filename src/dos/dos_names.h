@@ -24,7 +24,8 @@ std::string CutToDosName(const std::string& component, bool allowWildcards = fal
 bool IsDeviceName(const std::string& name);
 
 // Whether a host name is shown in DOS listings: it is already a valid 8.3
-// name once upper-cased (no cut needed). "." and ".." are not names.
-bool IsDosName(const std::string& hostName);
+// name once upper-cased (no cut needed). "." and ".." are not names. Gives
+// the name as DOS shows it.
+bool IsDosName(const std::string& hostName, std::string& dosName);
 
 }  // namespace dos::detail

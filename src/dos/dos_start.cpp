@@ -34,7 +34,8 @@ std::string Getenv(const char* name) {
 const std::map<std::string, DriveKind> kDriveKinds = {
     {"fixed", DriveKind::Fixed},           {"floppy360", DriveKind::Floppy360},
     {"floppy720", DriveKind::Floppy720},   {"floppy1200", DriveKind::Floppy1200},
-    {"floppy1440", DriveKind::Floppy1440}, {"network", DriveKind::Network},
+    {"floppy1440", DriveKind::Floppy1440}, {"ramdisk", DriveKind::RamDisk},
+    {"network", DriveKind::Network},
 };
 
 // MORVA_DRIVES: "C=/home/u/dos/c;A=/srv/disk,floppy1440". Every entry is

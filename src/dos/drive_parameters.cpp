@@ -17,9 +17,11 @@ struct Format {
   std::uint16_t rootEntries;
 };
 
-// Diskettes as DOS formats them; a fixed disk as a FAT16 partition of 128 MB.
+// Diskettes as DOS formats them; a RAM disk of 256 KB with its one FAT; a
+// fixed disk as a FAT16 partition of 128 MB.
 Format FormatOf(DriveKind kind) {
   switch (kind) {
+    case DriveKind::RamDisk: return {0xF8, 1, 2, 506, 1, 64};
     case DriveKind::Floppy360: return {0xFD, 2, 2, 355, 2, 112};
     case DriveKind::Floppy720: return {0xF9, 2, 3, 714, 2, 112};
     case DriveKind::Floppy1200: return {0xF9, 2, 7, 2372, 1, 224};

@@ -9,7 +9,9 @@
 
 namespace dos {
 
-enum class DriveKind { Fixed, Floppy360, Floppy720, Floppy1200, Floppy1440, Network };
+// A RAM disk is made as RAMDRIVE.SYS makes one: a fixed-disk media byte and a
+// single FAT.
+enum class DriveKind { Fixed, Floppy360, Floppy720, Floppy1200, Floppy1440, RamDisk, Network };
 
 // Maps a letter to a host directory, replacing an earlier mapping of that
 // letter. Without a kind the layer decides it as for MORVA_DRIVES. The new

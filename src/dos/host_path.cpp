@@ -46,8 +46,9 @@ std::string DosPathOfHost(const std::string& hostDir) {
     const std::size_t end = rest.find('/', start);
     const std::string component = rest.substr(start, end == std::string::npos ? end : end - start);
     // A directory named like a device cannot be reached: DOS finds the device.
-    if (!IsDosName(component) || IsDeviceName(UpperName(component))) return "";
-    path.parts.push_back(UpperName(component));
+    std::string dosName;
+    if (!IsDosName(component, dosName) || IsDeviceName(dosName)) return "";
+    path.parts.push_back(dosName);
     start = end == std::string::npos ? rest.size() : end;
   }
   // Where the host holds two spellings of one name, the DOS path may lead to

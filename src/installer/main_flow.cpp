@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "acad/drive_search.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "config/completion.h"
@@ -27,6 +28,7 @@
 #include "dictionary/user_words.h"
 #include "dos/drives.h"
 #include "dos/machine.h"
+#include "installer/copy_stage.h"
 
 namespace {
 
@@ -127,13 +129,14 @@ void AskEditorDirectory() {
 
 // Stage 6: the status line names the run; only an Installation into another
 // directory copies files.
-void ShowRunStatus() {
+void ShowStatusAndCopyFiles() {
   crt::SetTextAttr(RunState.ScreenColors.StatusAttr);
   crt::GotoXY(1, 11);
   const bool sameDirectory = WithBackslash(RunState.SourceDir) == WithBackslash(RunState.InstallDir);
-  const std::string what = IsConfiguration() || sameDirectory ? "CHANGING CONFIGURATION IN "
-                                                              : "MORVA INSTALLATION TO ";
+  const bool copies = !IsConfiguration() && !sameDirectory;
+  const std::string what = copies ? "MORVA INSTALLATION TO " : "CHANGING CONFIGURATION IN ";
   crt::Write(CenterBlank(what + RunState.InstallDir + "  " + TodayString(), 80));
+  if (copies) CopyEditorFiles();
 }
 
 // Stage 15: the completion lines and the summary in the user's own colours.
@@ -231,14 +234,18 @@ void RunInstaller() {
   // Stage 2: the distribution files, for an Installation.
   if (!IsConfiguration()) CheckDistributionFiles();
 
+  // Stage 3: the drive search, for both kinds of run.
+  SearchAcadFiles();
+
   // Stage 4: the AutoLISP environment.
   AskAutoLispKind();
 
   // Stage 5: the editor's directory.
   AskEditorDirectory();
 
-  // Stage 6: the status line.
-  ShowRunStatus();
+  // Stage 6: the status line, and the copy stage for an Installation into
+  // another directory.
+  ShowStatusAndCopyFiles();
 
   // Stage 7: the words the copy stage saved from the old dictionary.
   RestoreUserWords();

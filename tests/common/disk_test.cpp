@@ -40,13 +40,15 @@ TEST_F(DiskTest, DriveValidityLeavesTheCurrentDriveAlone) {
 TEST_F(DiskTest, EveryDriveClassTheLayerCanGive) {
   const std::string c = Dir("c");
   Start("C=" + c + ";A=" + Dir("a") + ",floppy360;B=" + Dir("b") + ",floppy720;D=" + Dir("d") +
-        ",floppy1200;E=" + Dir("e") + ",floppy1440;F=" + Dir("f") + ",network;G=" + c);
+        ",floppy1200;E=" + Dir("e") + ",floppy1440;F=" + Dir("f") + ",network;G=" + c + ";R=" +
+        Dir("r") + ",ramdisk");
   const struct {
     char letter;
     DriveClass driveClass;
     char answeredFor;
   } cases[] = {
       {'A', 0, 'A'},  {'B', 1, 'B'}, {'D', 2, 'D'}, {'e', 3, 'e'}, {'C', 6, 'C'},
+      {'R', 7, 'R'},  // a RAM disk has a single FAT
       {'G', 8, 'C'},  // G: maps C:'s directory: DOS answers for C:
       {'F', 11, 'F'}, {'H', 10, 'H'}, {'?', 10, '?'},
   };

@@ -35,6 +35,49 @@ TEST_F(ByteFileTest, BlocksAndPositions) {
   EXPECT_EQ(tree.Read("c/MORVA.DIC"), "01AB456789");
 }
 
+TEST_F(ByteFileTest, LargeHostCallsKeepTheProgramsBlocksAndPositions) {
+  // Opened for reading only, a file is read from the host in large pieces,
+  // and a new file is written in large pieces; the program sees its blocks
+  // and positions as it would without.
+  std::string bytes(3 * 1024 * 1024 + 5, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 / 3);
+  tree.Write("c/MORVA.OVR", bytes);
+  ByteFile file;
+  file.Assign("C:\\MORVA.OVR");
+  file.Reset(true);
+  std::string block(16385, '\0');
+  EXPECT_EQ(file.BlockRead(block.data(), block.size()), 16385u);
+  EXPECT_EQ(block, bytes.substr(0, 16385));
+  EXPECT_EQ(file.FilePos(), 16385);
+  file.Seek(2 * 1024 * 1024 - 3);
+  EXPECT_EQ(file.BlockRead(block.data(), 10), 10u);
+  EXPECT_EQ(block.substr(0, 10), bytes.substr(2 * 1024 * 1024 - 3, 10));
+  file.Seek(static_cast<std::int32_t>(bytes.size()) - 4);
+  EXPECT_FALSE(file.Eof());
+  EXPECT_EQ(file.BlockRead(block.data(), block.size()), 4u);
+  EXPECT_TRUE(file.Eof());
+  // A block larger than what is read ahead, after a small one.
+  file.Seek(5);
+  EXPECT_EQ(file.BlockRead(block.data(), 3), 3u);
+  std::string whole(bytes.size(), '\0');
+  EXPECT_EQ(file.BlockRead(whole.data(), whole.size()), bytes.size() - 8);
+  EXPECT_TRUE(whole.substr(0, bytes.size() - 8) == bytes.substr(8));
+  file.Close();
+  EXPECT_EQ(IoResult(), 0);
+
+  // Written anew in small and large blocks, the file holds them in order.
+  ByteFile copy;
+  copy.Assign("C:\\MORVA.BAK");
+  copy.Rewrite();
+  const std::size_t large = 2 * 1024 * 1024, rest = bytes.size() - 100 - large;
+  EXPECT_EQ(copy.BlockWrite(bytes.data(), 100), 100u);
+  EXPECT_EQ(copy.BlockWrite(bytes.data() + 100, large), large);
+  EXPECT_EQ(copy.BlockWrite(bytes.data() + 100 + large, rest), rest);
+  copy.Close();
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_TRUE(tree.Read("c/MORVA.BAK") == bytes);
+}
+
 TEST_F(ByteFileTest, ReadOnlyFilesOpenOnlyForReading) {
   const fs::path path = tree.Write("c/MORVA.EXE", "MZ");
   chmod(path.c_str(), 0444);

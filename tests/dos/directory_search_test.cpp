@@ -7,9 +7,12 @@
 #include <sys/time.h>
 #include <sys/xattr.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "dos_fixture.h"
+#include "support/user_xattrs.h"
 
 namespace {
 
@@ -21,11 +24,6 @@ std::vector<std::string> Names(const std::string& pattern, std::uint8_t mask) {
   for (int result = FindFirst(pattern, mask, rec); result == 0; result = FindNext(rec))
     names.push_back(rec.Name);
   return names;
-}
-
-bool SupportsUserXattrs(const fs::path& path) {
-  return setxattr(path.c_str(), "user.morva-probe", "1", 1, 0) == 0 &&
-         removexattr(path.c_str(), "user.morva-probe") == 0;
 }
 
 // Directories changed within the last seconds are read again at every
@@ -72,7 +70,7 @@ TEST_F(DirectorySearchTest, ResultCodes) {
   EXPECT_EQ(FindFirst("C:\\NOWHERE\\*.*", kAnyFile, rec), kPathNotFound);
   EXPECT_EQ(FindFirst("Q:\\*.*", kAnyFile, rec), kPathNotFound);
   ASSERT_EQ(FindFirst("C:\\ACAD\\SUPPORT", kAnyFile, rec), 0);
-  EXPECT_EQ(rec.Attr, kDirectory);
+  EXPECT_EQ(rec.Attr(), kDirectory);
   EXPECT_EQ(FindNext(rec), kNoMoreFiles);
 }
 
@@ -123,6 +121,32 @@ TEST_F(DirectorySearchTest, HiddenAndSystemRoundTripThroughTheExtendedAttribute)
   EXPECT_EQ(attr, kArchive);
 }
 
+TEST_F(DirectorySearchTest, ADirectorysPermissionsNeverMakeItReadOnly) {
+  // An AutoCAD directory the user may not write is still a plain directory
+  // to DOS, so a drive search enters it.
+  const fs::path support = tree.Path("c/ACAD/SUPPORT");
+  chmod(support.c_str(), 0555);
+  std::uint8_t attr = 0;
+  ASSERT_EQ(GetFileAttributes("C:\\ACAD\\SUPPORT", attr), 0);
+  EXPECT_EQ(attr, kDirectory);
+  SearchRec rec;
+  ASSERT_EQ(FindFirst("C:\\ACAD\\SUP*.*", kAnyFile, rec), 0);
+  EXPECT_EQ(rec.Attr(), kDirectory);
+
+  // Its read-only mark is kept in the extended attribute alone.
+  if (!SupportsUserXattrs(support)) GTEST_SKIP() << "no user extended attributes here";
+  chmod(support.c_str(), 0755);
+  ASSERT_EQ(SetFileAttributes("C:\\ACAD\\SUPPORT", kReadOnly | kDirectory), 0);
+  ASSERT_EQ(GetFileAttributes("C:\\ACAD\\SUPPORT", attr), 0);
+  EXPECT_EQ(attr, kReadOnly | kDirectory);
+  struct stat info {};
+  ASSERT_EQ(stat(support.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  ASSERT_EQ(SetFileAttributes("C:\\ACAD\\SUPPORT", kDirectory), 0);
+  ASSERT_EQ(GetFileAttributes("C:\\ACAD\\SUPPORT", attr), 0);
+  EXPECT_EQ(attr, kDirectory);
+}
+
 TEST_F(DirectorySearchTest, OneVisitReadsTheHostDirectoryOnce) {
   MakeOld(tree.Path("c/ACAD"));
   const std::size_t before = HostDirectoryReads();
@@ -130,13 +154,31 @@ TEST_F(DirectorySearchTest, OneVisitReadsTheHostDirectoryOnce) {
     Names(std::string("C:\\ACAD\\") + name, kAnyFile);
   EXPECT_EQ(HostDirectoryReads() - before, 1u);
 
-  // A change the layer makes there, or one made on the host, is seen.
+  // A change the layer makes there is seen at once; one made on the host
+  // is seen by the searches that follow the visit (a visit's searches come
+  // within milliseconds and share one look at the host).
   EXPECT_EQ(SetFileAttributes("C:\\ACAD\\README", kReadOnly | kArchive), 0);
   SearchRec rec;
   ASSERT_EQ(FindFirst("C:\\ACAD\\README", kAnyFile, rec), 0);
-  EXPECT_EQ(rec.Attr, kReadOnly | kArchive);
+  EXPECT_EQ(rec.Attr(), kReadOnly | kArchive);
   tree.Write("c/ACAD/MORVA.LSP", "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(Names("C:\\ACAD\\MORVA.LSP", kAnyFile), std::vector<std::string>{"MORVA.LSP"});
+}
+
+TEST_F(DirectorySearchTest, AWalkFindsADirectoryTheHostRenamedOnTheWay) {
+  // The walk has read C:\ACAD and knows its subdirectory as "SUPPORT"; the
+  // host renames it meanwhile. The search names what the host holds now.
+  tree.Write("c/ACAD/SUPPORT/ACAD.LSP", "");
+  EXPECT_EQ(Names("C:\\ACAD\\*.*", kAnyFile).back(), "SUPPORT");
+  fs::rename(tree.Path("c/ACAD/SUPPORT"), tree.Path("c/ACAD/Support"));
+  EXPECT_EQ(Names("C:\\ACAD\\SUPPORT\\ACAD.LSP", kAnyFile), std::vector<std::string>{"ACAD.LSP"});
+  // Gone, it is missed by the next visit (the searches of one visit share
+  // one look at the host).
+  fs::rename(tree.Path("c/ACAD/Support"), tree.Path("c/ACAD/ELSEWHER"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  SearchRec rec;
+  EXPECT_EQ(FindFirst("C:\\ACAD\\SUPPORT\\*.*", kAnyFile, rec), kPathNotFound);
 }
 
 TEST_F(DirectorySearchTest, AHostLinkBackToAParentEndsWhereDosPathsEnd) {
@@ -146,7 +188,7 @@ TEST_F(DirectorySearchTest, AHostLinkBackToAParentEndsWhereDosPathsEnd) {
     ++visits;
     SearchRec rec;
     for (int result = FindFirst(dir + "*.*", kAnyFile, rec); result == 0; result = FindNext(rec))
-      if (rec.Attr == kDirectory && rec.Name != "." && rec.Name != "..") walk(dir + rec.Name + "\\");
+      if (rec.Attr() == kDirectory && rec.Name != "." && rec.Name != "..") walk(dir + rec.Name + "\\");
   };
   walk("C:\\");
   // C:\ACAD\LOOP\ACAD\LOOP\... up to 64 characters of directory path.

@@ -3,7 +3,6 @@
 #include "dos/text_file.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "dos/directory_search.h"
 #include "dos_fixture.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -359,12 +359,8 @@ TEST_F(TextFileTest, APrinterFifoWithoutItsReaderReportsAWriteError) {
 // Needs a small tmpfs, which only a privileged run can mount.
 TEST_F(TextFileTest, AFullDiskLeavesThePreviousFile) {
   const fs::path small = tree.Dir("small");
-  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here";
-  struct Unmount {
-    fs::path path;
-    ~Unmount() { umount(path.c_str()); }
-  } unmount{small};
+  const SmallDisk disk(small, "16k");
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
   tree.Write("small/ACAD.LSP", "(defun old ())\r\n");
   Start("C=" + small.string());
   TextFile file;

@@ -276,22 +276,25 @@ TEST(MainFlow, FinalScreenAfterConfiguration) {
   EXPECT_EQ(crt::WhereY(), 14);
 }
 
-TEST(MainFlow, InstallationIntoANewDirectoryRunsToItsFinalScreen) {
-  // Without a MORVA.LSP in the new directory only MORVA.CFG is written, and
-  // the run goes on to its end.
+TEST(MainFlow, InstallationWithoutADictionaryRunsToItsFinalScreen) {
+  // The distribution lacks MORVA.DIC: Quit at the dictionary's question
+  // leaves " No MORVA.DIC " in the file list, and the run goes on with the
+  // copied MORVA.LSP to its end.
   InstallerTree tree;
   WriteDistribution(tree, "a");
-  std::string keys = "<Enter><Enter>C:\\NEW<Enter>c<Enter>";
+  std::string keys = "<Enter><Enter>C:\\NEW<Enter>c<Enter><Enter>q<Enter><?No MORVA.DIC>";
   for (int i = 0; i < 60; ++i) keys += "<Enter>";
-  EXPECT_EQ(RunWholeInstaller(tree, keys).exitCode, 0);
+  const InstallerRun run = RunWholeInstaller(tree, keys);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(InstallerRun::Row(1), " MORVA v4.03 installation completed 03/14/92.");
   EXPECT_EQ(InstallerRun::Row(2), " MORVA Directory: C:\\NEW");
   EXPECT_EQ(crt::ReadChars(28, 3, 1), " AutoLISP use : R10+Ext/386 ");
   EXPECT_EQ(crt::WhereY(), 14);
   EXPECT_EQ(tree.Read("c/NEW/MORVA.CFG"), "/E78\r\n/PLPT1\r\n");
-  for (const char* absent : {"c/NEW/MORVA.LSP", "c/NEW/MORVA.SCR", "c/NEW/MORVA4.BAT"}) {
-    EXPECT_FALSE(tree.Exists(absent)) << absent;
+  for (const char* written : {"c/NEW/MORVALSP.OLD", "c/NEW/MORVA.SCR", "c/NEW/MORVA4.BAT"}) {
+    EXPECT_TRUE(tree.Exists(written)) << written;
   }
+  EXPECT_FALSE(tree.Exists("c/NEW/MORVA.DIC"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/command_output.h"
 #include "support/scratch_tree.h"
 
 namespace {
@@ -21,17 +22,6 @@ std::string Quoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-  }
-  return text;
 }
 
 // A tmux server of its own, so the test never touches the user's sessions;
@@ -50,18 +40,23 @@ class TmuxSession {
     SendKey("Enter");
   }
   void SendKey(const std::string& key) { std::system(Tmux("send-keys -t main " + key).c_str()); }
+  // Appends every byte the program sends to the terminal from now on to a
+  // file.
+  void RecordOutput(const std::string& path) {
+    std::system(Tmux("pipe-pane -t main -o " + Quoted("cat >> " + Quoted(path))).c_str());
+  }
 
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
-    std::istringstream in(Output(Tmux("capture-pane -p -t main")));
+    std::istringstream in(CommandOutput(Tmux("capture-pane -p -t main")));
     for (std::string line; std::getline(in, line);) rows.push_back(line);
     return rows;
   }
-  std::string Screen() const { return Output(Tmux("capture-pane -p -t main")); }
+  std::string Screen() const { return CommandOutput(Tmux("capture-pane -p -t main")); }
   // One row with its colours as escape sequences.
   std::string ColouredRow(int row) const {
     const std::string n = std::to_string(row - 1);
-    return Output(Tmux("capture-pane -p -e -t main -S " + n + " -E " + n));
+    return CommandOutput(Tmux("capture-pane -p -e -t main -S " + n + " -E " + n));
   }
 
   // Polls until the screen satisfies the test or the time is up.
@@ -140,6 +135,98 @@ TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
   ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return tree.Exists("modes-after"); }));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
+}
+
+// The installer alone in the terminal, started in a host folder of the
+// tree, with the drives given.
+std::string InstallerShell(const ScratchTree& tree, const std::string& startDir,
+                           const std::string& drives) {
+  const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
+  return "cd " + Quoted(tree.Path(startDir).string()) +
+         " && env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR"
+         " -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD MORVA_BIOS=FB,00,01/10/86"
+         " MORVA_TODAY=1992-03-14 MORVA_DRIVES=" + Quoted(drives) + " " + Quoted(program) +
+         "; sleep 60";
+}
+
+TEST(Terminal, TheSearchShowsEachDirectoryItEntersWhileItWalks) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  // A drive large enough for the walk to take a while: the row that names
+  // the directory being entered must change on the terminal during it. The
+  // tree lives in memory where it can: disks take long to delete 80,000
+  // directories.
+  ScratchTree tree(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+  tree.Dir("a");
+  for (int top = 0; top < 80; ++top) {
+    for (int sub = 0; sub < 1000; ++sub) {
+      tree.Dir("c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
+    }
+  }
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(InstallerShell(tree, "a", "A=" + tree.Path("a").string() +
+                                                      ",floppy1440;C=" + tree.Path("c").string())));
+  ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
+  const fs::path sent = tree.Path("sent");
+  tmux.RecordOutput(sent.string());
+  tmux.SendLine("c");
+  ASSERT_TRUE(tmux.WaitForText("Enter 1 or 2:")) << tmux.Screen();
+  std::this_thread::sleep_for(200ms);
+
+  // Between the first drawing of the search and the next question, the
+  // terminal is sent row 4 again and again: every update of the screen
+  // begins a row's changes by putting the terminal's cursor there.
+  const std::string bytes = ScratchTree::ReadHost(sent);
+  const std::size_t start = bytes.find("Searching hard drives");
+  const std::size_t end = bytes.find("Please pick the system type");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  int rowFourUpdates = 0;
+  for (std::size_t at = bytes.find("\x1b[4;", start); at < end; at = bytes.find("\x1b[4;", at + 1))
+    ++rowFourUpdates;
+  EXPECT_GE(rowFourUpdates, 3);
+  tmux.SendKey("C-c");
+  EXPECT_TRUE(tmux.WaitForText("MORVA installation aborted.")) << tmux.Screen();
+}
+
+TEST(Terminal, TheDictionaryDisketteTakesTheDistributionsPlace) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  // The distribution diskette in A: has no MORVA.DIC. When the installer
+  // asks for the dictionary's diskette, the user changes diskettes and
+  // accepts the offered A:\; the dictionary and its two programs come from
+  // the new diskette.
+  ScratchTree tree;
+  const std::vector<std::string> distribution = {
+      "MORVA.EXE",  "MORVA.OVR",  "MORVAIN.EXE", "MORVACFG.EXE", "MORVA.LSP",  "MORVA40X.LSP",
+      "ZNPC40.LSP", "ZNPE40.LSP", "ZNPJ40.LSP",  "ZNPM40.LSP",   "ZNPP40.LSP", "ZNPR40.LSP"};
+  for (const std::string& name : distribution) tree.Write("a/" + name, name + "\r\n");
+  tree.Dir("c");
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(InstallerShell(tree, "a", "A=" + tree.Path("a").string() +
+                                                      ",floppy1440;C=" + tree.Path("c").string())));
+  ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("Enter 1 or 2:")) << tmux.Screen();
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText("MORVA Directory:")) << tmux.Screen();
+  tmux.SendLine("C:\\MORVA");
+  ASSERT_TRUE(tmux.WaitForText("Retry, Quit or Create it?")) << tmux.Screen();
+  tmux.SendLine("c");
+  ASSERT_TRUE(tmux.WaitForText("Insert the diskette containing the MORVA dictionary file")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForText("MORVA.DIC Directory: A:\\")) << tmux.Screen();
+
+  for (const std::string& name : distribution) fs::remove(tree.Path("a/" + name));
+  for (const char* name : {"MORVA.DIC", "VERBIST.EXE", "MORVADOC.EXE"})
+    tree.Write(std::string("a/") + name, std::string("dictionary diskette's ") + name);
+  tmux.SendKey("Enter");
+  ASSERT_TRUE(tmux.WaitForText(" MORVADOC.EXE")) << tmux.Screen();
+  const std::vector<std::string> rows = tmux.Rows();
+  ASSERT_GE(rows.size(), 22u);
+  EXPECT_EQ(rows[20].substr(66), " MORVA.DIC");
+  EXPECT_EQ(rows[21].substr(66), " MORVADOC.EXE");
+  for (const char* name : {"MORVA.DIC", "VERBIST.EXE", "MORVADOC.EXE"})
+    EXPECT_EQ(tree.Read(std::string("c/MORVA/") + name), std::string("dictionary diskette's ") + name);
+  tmux.SendKey("C-c");
+  EXPECT_TRUE(tmux.WaitForText("MORVA installation aborted.")) << tmux.Screen();
 }
 
 }  // namespace

@@ -19,8 +19,11 @@ namespace fs = std::filesystem;
 
 class ScratchTree {
  public:
-  ScratchTree() {
-    std::string pattern = (fs::temp_directory_path() / "morva-test-XXXXXX").string();
+  // The tree is made in the host's directory for temporary files, or in
+  // another one (a memory file system for a tree too large to delete from a
+  // disk quickly).
+  explicit ScratchTree(const fs::path& parent = fs::temp_directory_path()) {
+    std::string pattern = (parent / "morva-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     root_ = mkdtemp(buffer.data());

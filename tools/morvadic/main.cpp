@@ -63,7 +63,8 @@ DictionaryFile MapDictionaryFile(const std::string& hostPath) {
   const std::string name = path.filename().string();
   // The layer shows only host names that are already 8.3 names; any other
   // name would reach some other file or none.
-  if (!dos::detail::IsDosName(name))
+  std::string dosName;
+  if (!dos::detail::IsDosName(name, dosName))
     throw ToolError{hostPath + ": not a DOS 8.3 file name (at most 8 characters, a dot and 3 more)"};
   std::error_code error;
   if (!fs::is_directory(path.parent_path(), error))

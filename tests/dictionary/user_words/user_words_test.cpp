@@ -15,6 +15,7 @@
 #include "installer/main_flow.h"
 #include "support/file_size_limit.h"
 #include "support/installer_run.h"
+#include "support/user_dictionary.h"
 
 namespace {
 
@@ -29,14 +30,7 @@ class UserWordsTest : public ::testing::Test {
   // section of user words (none when userWords is empty).
   void MakeDictionary(const std::string& name, const std::vector<std::string>& baseWords,
                       const std::vector<std::string>& userWords) {
-    dos::StartDos("");
-    ResetDictionaryStore();
-    const std::string path = "C:\\MORVA\\" + name;
-    CreateDictionary(path);
-    for (const std::string& word : baseWords) ASSERT_TRUE(AddWord(word));
-    CloseAllSections();
-    for (const std::string& word : userWords) ASSERT_TRUE(AddWord(word));
-    CloseDictionary();
+    MakeUserDictionary("C:\\MORVA\\" + name, baseWords, userWords);
   }
 
   // Runs steps of the installer after its start-up, with C:\MORVA as the

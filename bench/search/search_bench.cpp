@@ -1,0 +1,177 @@
+// Benchmark: the installer's drive search over a generated drive C: of
+// 100,000 directories with three files each, side by side with find(1)
+// looking for the same three names, in one run. Reports the best time of
+// each over several rounds, their ratio, and (where strace is installed)
+// the host calls per directory that each makes.
+//
+//   search_bench [directories]   (MORVA_BENCH_DIR: where, default the temporary
+//                                 directory; a memory file system such as
+//                                 /dev/shm deletes the tree much faster)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acad/acad_dirs.h"
+#include "acad/drive_search.h"
+#include "dos/directory_search.h"
+#include "installer/main_flow.h"
+#include "program/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr int kFanOut = 10;
+
+// A drive as a DOS machine's disk holds it: upper-case names, directories
+// ten wide and five deep, three files in each; one AutoCAD directory with
+// its two files.
+int MakeTree(const fs::path& root, int directories) {
+  fs::create_directories(root);
+  int made = 0;
+  std::vector<fs::path> level = {root};
+  while (made < directories) {
+    std::vector<fs::path> next;
+    for (const fs::path& parent : level) {
+      for (int i = 0; i < kFanOut && made < directories; ++i, ++made) {
+        const fs::path dir = parent / ("DIR" + std::to_string(i));
+        fs::create_directory(dir);
+        for (const char* name : {"PLAN.DWG", "PLAN.BAK", "NOTES.TXT"}) std::ofstream(dir / name) << "x";
+        next.push_back(dir);
+      }
+    }
+    level = std::move(next);
+  }
+  fs::create_directory(root / "ACAD");
+  std::ofstream(root / "ACAD" / "ACAD.LSP") << "(princ)";
+  std::ofstream(root / "ACAD" / "ACAD.PGP") << ";";
+  return made + 1;
+}
+
+double Seconds(const std::function<void()>& action) {
+  const auto start = std::chrono::steady_clock::now();
+  action();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int RunCommand(const std::vector<std::string>& arguments) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> FindCommand(const fs::path& drive) {
+  return {"find", drive.string(), "(", "-name", "ACAD.LSP", "-o", "-name", "ACAD.PGP", "-o",
+          "-name", "MORVA.LSP", ")"};
+}
+
+// The search as the installer runs it, headless; the screen it would print
+// at the end goes nowhere. Gives the host directory reads it made.
+std::size_t SearchDriveC(const fs::path& drive) {
+  setenv("MORVA_DRIVES", ("C=" + drive.string() + ",fixed").c_str(), 1);
+  std::fflush(stdout);
+  const int savedOut = dup(STDOUT_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  dup2(null, STDOUT_FILENO);
+  std::size_t reads = 0;
+  RunProgram("morvain", "morvain", [&] {
+    StartInstaller();
+    const std::size_t before = dos::HostDirectoryReads();
+    SearchAcadFiles();
+    reads = dos::HostDirectoryReads() - before;
+  });
+  dup2(savedOut, STDOUT_FILENO);
+  close(savedOut);
+  close(null);
+  return reads;
+}
+
+// The system calls a command makes, as strace counts them; -1 without strace.
+long long HostCalls(const std::vector<std::string>& command, const fs::path& scratch) {
+  if (RunCommand({"strace", "-V"}) != 0) return -1;
+  const fs::path summary = scratch / "strace.txt";
+  std::vector<std::string> traced = {"strace", "-f", "-c", "-o", summary.string()};
+  traced.insert(traced.end(), command.begin(), command.end());
+  RunCommand(traced);
+  std::ifstream in(summary);
+  long long total = -1;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(" total") == std::string::npos) continue;
+    // "100.00    0.003210           0     30167        22 total"
+    double percent, seconds;
+    long long usecs, calls;
+    if (std::sscanf(line.c_str(), "%lf %lf %lld %lld", &percent, &seconds, &usecs, &calls) == 4)
+      total = calls;
+  }
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("MORVA_SCREEN", "headless", 1);
+  setenv("MORVA_KEYS", "", 1);
+  unsetenv("MORVA_KEYS_FILE");
+
+  if (argc == 3 && std::string(argv[1]) == "--search-only") {
+    SearchDriveC(argv[2]);
+    return 0;
+  }
+  const int wanted = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const char* place = std::getenv("MORVA_BENCH_DIR");
+  const fs::path scratch = (place ? fs::path(place) : fs::temp_directory_path()) /
+                           ("morva-search-bench-" + std::to_string(getpid()));
+  const fs::path c = scratch / "c";
+  std::printf("Making %d directories with three files each in %s ...\n", wanted, c.c_str());
+  const int directories = MakeTree(c, wanted);
+  // The layer trusts a directory listing only when the directory had not
+  // changed within two seconds of reading it, as on any drive that is not
+  // being written; so does an AutoCAD drive.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+
+  double bestFind = 1e9, bestSearch = 1e9;
+  std::size_t reads = 0;
+  bool found = false;
+  for (int round = 0; round < kRounds; ++round) {
+    bestFind = std::min(bestFind, Seconds([&] { RunCommand(FindCommand(c)); }));
+    bestSearch = std::min(bestSearch, Seconds([&] { reads = SearchDriveC(c); }));
+    found = AcadDirs.AcadLspDirs == AcadDirList{"C:\\ACAD"};
+  }
+  if (!found) std::printf("The search did not find C:\\ACAD\\ACAD.LSP!\n");
+
+  std::printf("%-28s %10s %14s\n", "", "seconds", "calls/dir");
+  const long long findCalls = HostCalls(FindCommand(c), scratch);
+  const long long searchCalls =
+      HostCalls({fs::read_symlink("/proc/self/exe").string(), "--search-only", c.string()}, scratch);
+  auto perDirectory = [&](long long calls) { return calls < 0 ? -1.0 : double(calls) / directories; };
+  std::printf("%-28s %10.3f %14.1f\n", "find (3 names)", bestFind, perDirectory(findCalls));
+  std::printf("%-28s %10.3f %14.1f\n", "SearchAcadFiles", bestSearch, perDirectory(searchCalls));
+  std::printf("ratio search/find: %.2f; directory reads per directory: %.2f (%d directories)\n",
+              bestSearch / bestFind, double(reads) / directories, directories);
+  std::printf("(calls/dir counts every system call, start-up included; -1 without strace)\n");
+  fs::remove_all(scratch);
+  return 0;
+}

@@ -1,0 +1,144 @@
+// The drive search: every drive from C to Z that is a hard disk, or that the
+// user agreed to, walked depth first for ACAD.LSP, ACAD.PGP and MORVA.LSP,
+// with the directory being entered shown on row 4.
+#include "acad/drive_search.h"
+
+#include <new>
+
+#include "acad/acad_dirs.h"
+#include "common/disk.h"
+#include "common/paths.h"
+#include "common/text.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/run_state.h"
+#include "dos/directory_search.h"
+#include "dos/drives.h"
+#include "dos/io_result.h"
+
+namespace {
+
+constexpr char kSearchingHardDrives[] =
+    " Searching hard drives for ACAD.LSP and ACAD.PGP files. Please wait...";
+constexpr char kSearchingOtherDrives[] =
+    " Searching other drives for ACAD.LSP and ACAD.PGP files. Please wait...";
+
+constexpr int kProgressRow = 4;
+constexpr int kProgressColumn = 2;
+constexpr int kProgressWidth = 79;
+constexpr int kQuestionRow = 6;
+
+// Classes 0 to 4 are diskettes, never searched; 5 and 6 are hard disks,
+// searched without asking; every other class is searched only after the
+// user agreed.
+constexpr DriveClass kLastDisketteClass = 4;
+constexpr DriveClass kLastHardDiskClass = 6;
+
+// Every entry, whatever its attributes: read-only, hidden, system, volume
+// label, directory and archive.
+constexpr std::uint8_t kEveryEntry = dos::kAnyFile;
+
+// Records the directory of each entry that matches a name in a directory
+// ("C:\ACAD\") as one more hit. A hit for which no memory is left is
+// skipped and not counted.
+void RecordHits(const std::string& here, const char* name, AcadDirList& list, std::int16_t& count) {
+  dos::SearchRec rec;
+  for (int result = dos::FindFirst(here + name, kEveryEntry, rec); result == 0;
+       result = dos::FindNext(rec)) {
+    try {
+      list.push_back(DirectoryPart(here + rec.Name));
+      ++count;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+}
+
+// Only a directory whose attribute is the directory bit alone is entered: a
+// hidden, system, read-only or archived one is passed over. The attributes
+// of plain files are never needed, so they are never asked for.
+bool IsSearchedDirectory(const dos::SearchRec& rec) {
+  return rec.IsDirectory() && rec.Attr() == dos::kDirectory && rec.Name != "." && rec.Name != "..";
+}
+
+// A key typed during the walk: Ctrl-C ends the installer, any other key is
+// dropped.
+void CheckForBreak() {
+  if (!crt::KeyPressed()) return;
+  char character;
+  ReadKeyCode(character);
+}
+
+}  // namespace
+
+void SearchDirectory(char letter, const std::string& dir) {
+  const std::string here = std::string(1, letter) + ":" + dir;
+  RecordHits(here, "ACAD.LSP", AcadDirs.AcadLspDirs, AcadDirs.AcadLspCount);
+  RecordHits(here, "ACAD.PGP", AcadDirs.AcadPgpDirs, AcadDirs.AcadPgpCount);
+  if (RunState.InstallDir.empty()) {
+    dos::SearchRec rec;
+    for (int result = dos::FindFirst(here + "MORVA.LSP", kEveryEntry, rec); result == 0;
+         result = dos::FindNext(rec)) {
+      RunState.InstallDir = DirectoryPart(here + "MORVA.EXE");
+    }
+  }
+  dos::SearchRec rec;
+  for (int result = dos::FindFirst(here + "*.*", kEveryEntry, rec); result == 0;
+       result = dos::FindNext(rec)) {
+    if (!IsSearchedDirectory(rec)) continue;
+    CheckForBreak();
+    crt::WriteCharsAt(kProgressRow, kProgressColumn,
+                      PadRight(here + rec.Name + "\\", kProgressWidth));
+    SearchDirectory(letter, dir + rec.Name + "\\");
+  }
+}
+
+void SearchDrive(char letter) {
+  SelectDriveLetter(letter);
+  if (CurrentDriveLetter() == letter) SearchDirectory(letter, "\\");
+}
+
+void SearchAcadFiles() {
+  ClearBody(0);
+  crt::WriteLn(kSearchingHardDrives);
+
+  bool OtherDrivesAccepted = false;
+  RunState.InstallDir.clear();
+  ResetAcadDirs();
+  const char rememberedDrive = CurrentDriveLetter();
+  std::string rememberedDir;
+  dos::GetCurrentDirectory(0, rememberedDir);
+  crt::HideCursor();
+
+  auto restore = [&] {
+    SelectDriveLetter(rememberedDrive);
+    dos::ChangeDirectory(rememberedDir);
+    dos::IoResult();
+  };
+
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    if (!DriveIsValid(letter)) continue;
+    char answeredFor;
+    const DriveClass driveClass = ClassifyDrive(letter, answeredFor);
+    if (driveClass <= kLastDisketteClass) continue;
+    if (driveClass <= kLastHardDiskClass || OtherDrivesAccepted) {
+      SearchDrive(letter);
+      continue;
+    }
+    crt::NormalCursor();
+    const std::string question =
+        std::string("Do you want to search drives ") + letter + " and up? [y/N]";
+    if (AskChoice(question, kQuestionRow, "YN", 'N') != 'Y') {
+      // Declined: what the drives before this one gave is kept.
+      restore();
+      return;
+    }
+    ClearBody(0);
+    crt::WriteLn(kSearchingOtherDrives);
+    OtherDrivesAccepted = true;
+    crt::HideCursor();
+    SearchDrive(letter);
+  }
+  restore();
+  crt::NormalCursor();
+}
