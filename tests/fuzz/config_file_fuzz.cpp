@@ -10,7 +10,6 @@
 // configurator keeps every line the installer reads; neither leaves a
 // backup or a temporary file.
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,15 +20,13 @@
 #include "common/text.h"
 #include "config/settings_text.h"
 #include "config/switch_file.h"
-#include "console/program_exit.h"
-#include "console/screen.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/editor_settings.h"
 #include "dialogue/run_state.h"
 #include "dos/dos_start.h"
-#include "dos/io_result.h"
 #include "fuzz_check.h"
 #include "fuzz_drive.h"
+#include "installer_step.h"
 #include "text_lines.h"
 
 namespace {
@@ -49,20 +46,10 @@ void PutFile(const std::string& bytes) {
   SetUpCaseMapping();
 }
 
-// The installer stops a run at a failed file step; on the scratch drive no
-// step may fail.
-void AsInstaller(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const ProgramExit&) {
-    fuzz::Require(false, "the installer stopped: " + crt::ReadChars(crt::kColumns, 1, 1));
-  }
-}
-
 EditorSettingsRecord InstallerReads() {
   ResetEditorSettings();
   RunState.InstallDir = "C:\\";
-  AsInstaller(ReadConfigFile);
+  fuzz::AsInstaller(ReadConfigFile);
   return EditorSettings;
 }
 
@@ -85,7 +72,7 @@ void CheckInstallerRewrite(const std::string& bytes, bool typematicCapable) {
   RunState.TypematicCapable = typematicCapable;
   const EditorSettingsRecord read = AsAsked(InstallerReads(), typematicCapable);
   EditorSettings = read;
-  AsInstaller(WriteConfigFile);
+  fuzz::AsInstaller(WriteConfigFile);
   const std::vector<std::string> written = SwitchLines(read, typematicCapable);
 
   std::vector<std::string> expected;

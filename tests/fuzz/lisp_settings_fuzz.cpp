@@ -16,14 +16,14 @@
 #include "common/number_text.h"
 #include "common/text.h"
 #include "config/lisp_settings.h"
-#include "console/program_exit.h"
-#include "console/screen.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/editor_settings.h"
 #include "dialogue/run_state.h"
 #include "dos/dos_start.h"
+#include "dos/io_result.h"
 #include "fuzz_check.h"
 #include "fuzz_drive.h"
+#include "installer_step.h"
 #include "text_lines.h"
 
 namespace {
@@ -42,20 +42,10 @@ bool Mentions(const std::string& line, const std::string& text) {
   return UpperString(fuzz::ShortLine(line)).find(text) != std::string::npos;
 }
 
-// The installer stops a run at a failed file step; on the scratch drive no
-// step may fail.
-void AsInstaller(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const ProgramExit&) {
-    fuzz::Require(false, "the installer stopped: " + crt::ReadChars(crt::kColumns, 1, 1));
-  }
-}
-
 EditorSettingsRecord ReadSettingsOf(const std::string& name) {
   ResetEditorSettings();
   RunState.InstallDir = "C:\\" + name;
-  AsInstaller(ReadLispSettings);
+  fuzz::AsInstaller(ReadLispSettings);
   return EditorSettings;
 }
 
@@ -65,15 +55,12 @@ std::string Copy(const std::string& from, const std::string& to, const EditorSet
                  bool markedBlock) {
   EditorSettings = settings;
   RunState.InstallDir = "C:\\MORVA";
-  AsInstaller([&] {
-    InText.Assign("C:\\" + from + "\\MORVA.LSP");
-    InText.Reset();
-    CheckIo(1);
-    OutText.Assign("C:\\" + to);
-    OutText.Rewrite();
-    CheckIo(1);
-    CopyLispSettings(markedBlock);
-  });
+  InText.Assign("C:\\" + from + "\\MORVA.LSP");
+  InText.Reset();
+  OutText.Assign("C:\\" + to);
+  OutText.Rewrite();
+  fuzz::Require(dos::IoResult() == dos::kIoOk, "MORVA.LSP and its copy open");
+  fuzz::AsInstaller([&] { CopyLispSettings(markedBlock); });
   return fuzz::Drive().Read("c/" + to);
 }
 
