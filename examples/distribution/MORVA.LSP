@@ -1,6 +1,5 @@
 ;MORVA.LSP - AutoLISP interface of the MORVA editor v4.03 (sample)
-;Loaded from ACAD.LSP; the SETQ lines are rewritten by MORVAIN.
-;
+;MORVA: loaded from ACAD.LSP; MORVAIN rewrites the SETQ lines below.
 (SETQ MORVAP 1.6190) ;Text pitch factor, default 1.619, range 1.0 to 2.0
 (SETQ MORVAT 1.0000) ;Table tolerance factor, default 1.5, range 0.1 to 2.0
 (SETQ MORVAM NIL) ;Disable memory management, T = disable, NIL = enable
@@ -11,18 +10,18 @@
 (SETQ MORVAL "A:/") ;MORVA's Lisp file directory, see MORVA Manual
    (SETQ MORVAD NIL) ;MORVA's Read/Write Directory, see MORVA Manual
 
-;Each command loads its routine file on first use, then runs it.
-(DEFUN MORVA-DEMAND (FILE CMD)
+;MORVA: each command loads its routine file on first use, then runs it.
+(DEFUN ZNPLSP (FILE CMD)
   (IF (NOT (LOAD (STRCAT MORVAL FILE) NIL))
     (PRINC (STRCAT "\nCannot load " FILE ".LSP"))
     (EVAL (LIST (READ CMD)))
   )
+  (PRINC)
 )
-(DEFUN C:CE () (MORVA-DEMAND "ZNPE40" "C:CE"))
-(DEFUN C:CC () (MORVA-DEMAND "ZNPC40" "C:CC"))
-(DEFUN C:CJ () (MORVA-DEMAND "ZNPJ40" "C:CJ"))
-(DEFUN C:CM () (MORVA-DEMAND "ZNPM40" "C:CM"))
-(DEFUN C:CP () (MORVA-DEMAND "ZNPP40" "C:CP"))
-(DEFUN C:CR () (MORVA-DEMAND "ZNPR40" "C:CR"))
-(PRINC "\nMORVA 4.03 loaded.")
+(DEFUN C:CE () (ZNPLSP "ZNPE40" "C:CE"))
+(DEFUN C:CC () (ZNPLSP "ZNPC40" "C:CC"))
+(DEFUN C:CJ () (ZNPLSP "ZNPJ40" "C:CJ"))
+(DEFUN C:CM () (ZNPLSP "ZNPM40" "C:CM"))
+(DEFUN C:CP () (ZNPLSP "ZNPP40" "C:CP"))
+(DEFUN C:CR () (ZNPLSP "ZNPR40" "C:CR"))
 (PRINC) ;END OF FILE

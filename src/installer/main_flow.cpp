@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "acad/acad_editing.h"
+#include "acad/acad_lsp.h"
+#include "acad/acad_pgp.h"
 #include "acad/drive_search.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -181,6 +184,7 @@ void StartInstaller() {
   ResetRunState();
   ResetEditorSettings();
   ResetDialogue();
+  ResetAcadEditing();
   SetUpCaseMapping();
   SetUpDictionaryStore();
   // Files left open by a way out that bypasses QuitInstaller (a used up key
@@ -266,6 +270,12 @@ void RunInstaller() {
 
   // Stage 11: MORVA.LSP, MORVA.SCR and MORVA4.BAT, when there is a MORVA.LSP.
   WriteStartupFiles();
+
+  // Stage 12: the command lines in ACAD.PGP.
+  EditAcadPgpFiles();
+
+  // Stage 13: the demand-loading block in ACAD.LSP.
+  EditAcadLspFiles();
 
   // Stage 14: completion and the printed record.
   ClearBody(0);

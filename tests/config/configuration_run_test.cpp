@@ -56,6 +56,11 @@ const std::map<std::string, std::string> kAnsweredLispLines = {
     {"(SETQ MORVAD", "(SETQ MORVAD \"C:/MORVA/\") ;MORVA's Read/Write Directory, see MORVA Manual"},
 };
 
+// AutoCAD's files are left alone.
+const std::string kLeaveAcadFiles =
+    "<?Continue with automatic ACAD.PGP installation? [Y/n]>N<Enter>"
+    "<?Continue with automatic ACAD.LSP installation? [Y/n]>N<Enter>";
+
 // A Configuration from C:\MORVA that keeps the directory.
 const std::string kStart =
     "<?Installation or Configuration? [I/c]>c<Enter><?Enter 1 or 2:><Enter>"
@@ -86,7 +91,7 @@ const std::string kFirstAnswers =
     "<?MORVA4.BAT batch file?>Y<Enter>"
     "<?COM port resets?>Y<Enter>"
     "<?plotter driver set to \"None\"? [y/N]>Y<Enter>"
-    "<?Print configuration record to COM1? [y/N]><Enter>";
+    + kLeaveAcadFiles + "<?Print configuration record to COM1? [y/N]><Enter>";
 
 const std::string kFirstConfigFile =
     DosLines({"/T", "/W", "/E72", "/PCOM1", "/OR", "/F2", "/MF", "/S4", "/I", "/DC", "/B0"});
@@ -121,7 +126,7 @@ TEST(ConfigurationRun, SampleWorldTwice) {
   // asked because the COM port resets were read back as on.
   std::string keys = kStart;
   for (int i = 0; i < 25; ++i) keys += "<Enter>";
-  keys += "<?Print configuration record to COM1? [y/N]><Enter>";
+  keys += kLeaveAcadFiles + "<?Print configuration record to COM1? [y/N]><Enter>";
   InstallerRun second = RunWholeInstaller(tree, keys, "c/MORVA");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), "/C0107\r\n/C0215\r\n" + kFirstConfigFile);

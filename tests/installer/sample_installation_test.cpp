@@ -30,7 +30,7 @@ TEST(SampleInstallation, CopiesTheDistributionIntoANewDirectory) {
   const fs::path world = tree.Path("world");
   const std::string command =
       "env -u MORVA_DRIVES -u MORVA_KEYS -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD -u NO_COLOR"
-      " MORVA_SCREEN=headless MORVA_TODAY=1992-03-14 MORVA_BIOS=FB,00,01/10/86 MORVA_VIDEO_MODE=3"
+      " -u MORVA_BIOS MORVA_SCREEN=headless MORVA_TODAY=1992-03-14 MORVA_VIDEO_MODE=3"
       " MORVA_KEYS_FILE=" MORVA_SOURCE_DIR "/examples/install-into-c-morva.keys"
       " MORVAIN=" MORVA_BINARY_DIR "/src/installer/morvain MORVA_SAMPLE_DIR=" + world.string() +
       " " MORVA_SOURCE_DIR "/examples/run-sample 2>&1";
@@ -65,7 +65,21 @@ TEST(SampleInstallation, CopiesTheDistributionIntoANewDirectory) {
   }
   // The release date that run-sample gives the diskette, 02/28/92 04:03.
   EXPECT_EQ(EntryOf("C:\\MORVA\\MORVA.EXE").time, ((12u << 9 | 2u << 5 | 28u) << 16) | (4u << 11 | 3u << 5));
-  EXPECT_EQ(ScratchTree::ReadHost(editor / "MORVA.CFG"), "/E78\r\n/PLPT1\r\n");
+  // The script answers the accelerator's questions of the machine that
+  // runs without MORVA_BIOS, one whose typematic rate can be set.
+  EXPECT_EQ(ScratchTree::ReadHost(editor / "MORVA.CFG"), "/E78\r\n/PLPT1\r\n/F2P\r\n");
+
+  // AutoCAD's files: the command lines at the end of ACAD.PGP, the block at
+  // the end of ACAD.LSP, and the sample's files as their backups.
+  const fs::path acad = world / "drive-c" / "ACAD";
+  const fs::path sample = fs::path(MORVA_SOURCE_DIR) / "examples" / "drive-c" / "ACAD";
+  EXPECT_EQ(ScratchTree::ReadHost(acad / "ACAD.PGP"),
+            ScratchTree::ReadHost(sample / "ACAD.PGP") +
+                "MORVA!,C:\\MORVA\\MORVA /A,300000,,0\r\nMORVAX,C:\\MORVA\\MORVA /X,300000,,4\r\n");
+  const std::string lsp = ScratchTree::ReadHost(acad / "ACAD.LSP");
+  EXPECT_EQ(lsp.substr(lsp.size() - 40), ";MORVA Version 4.03 Installation ends.\r\n");
+  EXPECT_EQ(ScratchTree::ReadHost(acad / "ACAD_PGP.OLD"), ScratchTree::ReadHost(sample / "ACAD.PGP"));
+  EXPECT_EQ(ScratchTree::ReadHost(acad / "ACAD_LSP.OLD"), ScratchTree::ReadHost(sample / "ACAD.LSP"));
 }
 
 }  // namespace

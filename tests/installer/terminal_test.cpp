@@ -80,24 +80,47 @@ class TmuxSession {
   std::string socket_;
 };
 
+const std::string kSampleScript = std::string(MORVA_SOURCE_DIR) + "/examples/run-sample";
+
+// A shell that runs the sample world in the pane: none of the variables a
+// test run may have set, a fixed machine and date, the program of this
+// build, the world in a directory of the test's own, and a prompt to wait for.
+std::string SampleShell(const std::string& world) {
+  const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
+  return "env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR"
+         " -u MORVA_DRIVES -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD"
+         " MORVA_BIOS=FB,00,01/10/86 MORVA_TODAY=1992-03-14 MORVAIN=" + Quoted(program) +
+         " MORVA_SAMPLE_DIR=" + Quoted(world) + " PS1='ready> ' bash --norc --noprofile";
+}
+
+// Answers every question by Enter, one at a time, each after the screen has
+// taken the previous answer, so no key is left for the shell, until the
+// final screen shows the text; then waits for run-sample's closing words and
+// the shell's prompt below them.
+testing::AssertionResult AnswerWithEnterToTheEnd(TmuxSession& tmux, const std::string& finalText) {
+  for (int answers = 0; answers < 80; ++answers) {
+    const std::string before = tmux.Screen();
+    if (before.find(finalText) != std::string::npos) break;
+    tmux.SendKey("Enter");
+    tmux.WaitFor([&](const std::string& s) { return s != before; }, 5000ms);
+  }
+  if (tmux.WaitForText("The sample world is in") &&
+      tmux.WaitFor([](const std::string& s) { return s.find("\nready>") != std::string::npos; })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << tmux.Screen();
+}
+
 TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   ScratchTree tree;
-  const std::string script = std::string(MORVA_SOURCE_DIR) + "/examples/run-sample";
-  const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
   const std::string world = tree.Path("world").string();
-  const std::string shell =
-      "env -u MORVA_SCREEN -u MORVA_KEYS -u MORVA_KEYS_FILE -u MORVA_VIDEO_MODE -u NO_COLOR"
-      " -u MORVA_DRIVES -u MORVA_SCREEN_LOG -u MORVA_KEYS_RECORD"
-      " MORVA_BIOS=FB,00,01/10/86 MORVA_TODAY=1992-03-14 MORVAIN=" + Quoted(program) +
-      " MORVA_SAMPLE_DIR=" + Quoted(world) + " PS1='ready> ' bash --norc --noprofile";
-
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start(shell));
+  ASSERT_TRUE(tmux.Start(SampleShell(world)));
   ASSERT_TRUE(tmux.WaitForText("ready>"));
   tmux.SendLine("stty -g >" + Quoted(tree.Path("modes-before").string()) + "; clear");
   ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.rfind("ready>", 0) == 0; }));
-  tmux.SendLine(Quoted(script));
+  tmux.SendLine(Quoted(kSampleScript));
   ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
 
   // The frame is in colour: the title row on a blue background.
@@ -107,19 +130,8 @@ TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
               title.find("48;5;4m") != std::string::npos)
       << title;
 
-  // Every question is answered by Enter, one at a time, each after the
-  // screen has taken the previous answer, so no key is left for the shell.
   tmux.SendLine("c");
-  for (int answers = 0; answers < 80; ++answers) {
-    const std::string before = tmux.Screen();
-    if (before.find("configuration completed") != std::string::npos) break;
-    tmux.SendKey("Enter");
-    tmux.WaitFor([&](const std::string& s) { return s != before; }, 5000ms);
-  }
-  ASSERT_TRUE(tmux.WaitForText("The sample world is in")) << tmux.Screen();
-  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) {
-    return s.find("\nready>") != std::string::npos;
-  })) << tmux.Screen();
+  ASSERT_TRUE(AnswerWithEnterToTheEnd(tmux, "configuration completed"));
 
   const std::vector<std::string> rows = tmux.Rows();
   ASSERT_GE(rows.size(), 16u);
@@ -135,6 +147,52 @@ TEST(Terminal, SampleConfigurationRunsToItsFinalScreen) {
   ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return tree.Exists("modes-after"); }));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
+}
+
+TEST(Terminal, SampleInstallationAnsweredByHand) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  ScratchTree tree;
+  const std::string world = tree.Path("world").string();
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(SampleShell(world)));
+  ASSERT_TRUE(tmux.WaitForText("ready>"));
+  tmux.SendLine("clear; " + Quoted(kSampleScript));
+
+  // An Installation into a new C:\MORVA, each answer typed when its
+  // question stands on the screen; Enter keeps every other offer, AutoCAD's
+  // two files included.
+  const std::pair<const char*, const char*> answers[] = {
+      {"Installation or Configuration? [I/c]", ""},
+      {"Enter 1 or 2:", ""},
+      {"MORVA Directory:", "c:\\morva"},
+      {"Retry, Quit or Create it? [R/q/c]", "c"},
+  };
+  for (const auto& [question, answer] : answers) {
+    ASSERT_TRUE(tmux.WaitForText(question)) << tmux.Screen();
+    tmux.SendLine(answer);
+  }
+  ASSERT_TRUE(tmux.WaitForText("MORVA INSTALLATION TO C:\\MORVA")) << tmux.Screen();
+  ASSERT_TRUE(AnswerWithEnterToTheEnd(tmux, "installation completed"));
+
+  const std::vector<std::string> rows = tmux.Rows();
+  ASSERT_GE(rows.size(), 16u);
+  EXPECT_EQ(rows[0], " MORVA v4.03 installation completed 03/14/92.");
+  EXPECT_EQ(rows[1], " MORVA Directory: C:\\MORVA");
+  EXPECT_EQ(rows[11].substr(31), " ACAD.PGP     : Add MORVA");
+  EXPECT_EQ(rows[12].substr(31), " ACAD.LSP     : Add & Modify");
+  EXPECT_EQ(rows[13], "The sample world is in " + world + ":") << tmux.Screen();
+
+  // AutoCAD's files end with the command lines and the block; their backups
+  // hold the sample's files.
+  const std::string sample = std::string(MORVA_SOURCE_DIR) + "/examples/drive-c/ACAD/";
+  EXPECT_EQ(tree.Read("world/drive-c/ACAD/ACAD.PGP"),
+            ScratchTree::ReadHost(sample + "ACAD.PGP") +
+                "MORVA!,C:\\MORVA\\MORVA /A,300000,,0\r\nMORVAX,C:\\MORVA\\MORVA /X,300000,,4\r\n");
+  const std::string lsp = tree.Read("world/drive-c/ACAD/ACAD.LSP");
+  EXPECT_NE(lsp.find("\r\n(SETQ MORVAL \"C:/MORVA/\") ;"), std::string::npos) << lsp;
+  EXPECT_EQ(lsp.substr(lsp.size() - 40), ";MORVA Version 4.03 Installation ends.\r\n");
+  EXPECT_EQ(tree.Read("world/drive-c/ACAD/ACAD_PGP.OLD"), ScratchTree::ReadHost(sample + "ACAD.PGP"));
+  EXPECT_EQ(tree.Read("world/drive-c/ACAD/ACAD_LSP.OLD"), ScratchTree::ReadHost(sample + "ACAD.LSP"));
 }
 
 // The installer alone in the terminal, started in a host folder of the

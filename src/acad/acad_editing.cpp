@@ -1,0 +1,6 @@
+// The record of the ACAD.PGP and ACAD.LSP stages.
+#include "acad/acad_editing.h"
+
+AcadEditingRecord AcadEditing;
+
+void ResetAcadEditing() { AcadEditing = AcadEditingRecord{}; }
