@@ -48,7 +48,8 @@ void CopyWithoutMorvaCommands() {
   CheckIo(kCloseBackupCode);
 }
 
-// Rewrites, or makes, the ACAD.PGP of one directory.
+}  // namespace
+
 void EditAcadPgp(const std::string& directory) {
   NumberOldBackup(directory, kAcadPgpFile);
   const bool existed = FileExists(WithBackslash(directory) + kPgpFile);
@@ -56,8 +57,6 @@ void EditAcadPgp(const std::string& directory) {
   if (existed) CopyWithoutMorvaCommands();
   AppendPgpCommands();
 }
-
-}  // namespace
 
 void AppendPgpCommands() {
   // The program is the editor itself, or the batch file that starts it.

@@ -209,7 +209,9 @@ std::string KeyNotation(PcKey key) {
   if (key.ch >= 0x80) return Cp437ToUtf8(key.ch);
   for (const NamedKey& named : NamedKeys())
     if (named.key == key) return "<" + named.name + ">";
-  if (key.ch == 0) return "<Scan-" + std::to_string(key.scan) + ">";
+  // A NUL typed in a script is a 0 without a scan code; "<Scan-0>" names no
+  // key, so it is written as the character it is.
+  if (key.ch == 0 && key.scan != 0) return "<Scan-" + std::to_string(key.scan) + ">";
   return "<Char-" + std::to_string(key.ch) + ">";
 }
 

@@ -85,7 +85,7 @@ TEST(KeyScript, FaultsAreRejectedWithTheirPlace) {
 
 TEST(KeyScript, TheNotationOfEveryKeyParsesBackToThatKey) {
   std::vector<PcKey> keys;
-  for (int ch = 1; ch < 256; ++ch) keys.push_back(CharKey(static_cast<std::uint8_t>(ch)));
+  for (int ch = 0; ch < 256; ++ch) keys.push_back(CharKey(static_cast<std::uint8_t>(ch)));
   for (int scanCode = 1; scanCode < 256; ++scanCode) keys.push_back(ExtendedKey(static_cast<std::uint8_t>(scanCode)));
   for (const PcKey& key : keys) {
     const std::string notation = KeyNotation(key);
@@ -96,6 +96,8 @@ TEST(KeyScript, TheNotationOfEveryKeyParsesBackToThatKey) {
   EXPECT_EQ(KeyNotation(CharKey(13)), "<Enter>");
   EXPECT_EQ(KeyNotation(CharKey(3)), "<Ctrl-C>");
   EXPECT_EQ(KeyNotation(ExtendedKey(59)), "<F1>");
+  // A NUL in a script is recorded so that the recording plays back.
+  EXPECT_EQ(KeyNotation(CharKey(0)), "<Char-0>");
 }
 
 }  // namespace

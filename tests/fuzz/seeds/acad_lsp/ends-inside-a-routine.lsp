@@ -1,0 +1,3 @@
+(DEFUN C:ZW () (COMMAND "ZOOM" "W"))
+(DEFUN C:CR ()
+  (PRINC)

@@ -1,0 +1,3 @@
+(DEFUN C:ZW () (COMMAND "ZOOM" "W"))
+(DEFUN C:CP () 1)
+(DEFUN C:X ()

@@ -1,0 +1,2 @@
+AUTOCAD PROTECTED LISP FILE
+€‘garbage(((
