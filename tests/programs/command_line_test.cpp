@@ -54,6 +54,8 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsBeforeStarting) {
       {kMorvadic, {}, Stream::Err, Match::Whole, "morvadic: no verb given (see morvadic --help)\n", 2},
       {kMorvadic, {"frob", "T.DIC"}, Stream::Err, Match::Whole,
        "morvadic: unknown verb \"frob\" (see morvadic --help)\n", 2},
+      {kMorvadic, {"--help", "new"}, Stream::Err, Match::Whole,
+       "morvadic: unexpected argument \"new\" after --help (see morvadic --help)\n", 2},
       {kMorvadic, {"words", "T.DIC", "--every"}, Stream::Err, Match::Whole,
        "morvadic: usage: morvadic words FILE [--all]\n", 2},
       {kMorvadic, {"add", "T.DIC"}, Stream::Err, Match::Whole,

@@ -222,6 +222,10 @@ int Run(const std::vector<std::string>& argv) {
     ResetDictionaryStore();
     return command.run(MapDictionaryFile(args[0]), args);
   }
+  // --help and --version alone were answered before the dictionary layer
+  // started; what follows them is the argument to name.
+  if (argv[0] == "--help" || argv[0] == "--version")
+    throw ToolError{"unexpected argument \"" + argv[1] + "\" after " + argv[0] + " (see morvadic --help)"};
   throw ToolError{"unknown verb \"" + argv[0] + "\" (see morvadic --help)"};
 }
 
