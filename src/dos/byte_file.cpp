@@ -43,7 +43,7 @@ struct ByteFile::State {
   bool replacing = false;
   bool damaged = false;  // a write to a new file failed: it must not take the name
   bool changed = false;  // the open file's size or date changed: listings must be read again
-  std::string hostDir;   // the directory of an open existing file
+  detail::Fd dir;        // the directory that holds an open existing file
   detail::Replacement replacement;
 
   // Gathering the writes of a new file. The disk space for gathered bytes
@@ -155,7 +155,8 @@ struct ByteFile::State {
     } else if (fd >= 0) {
       detail::HostClose(fd);
     }
-    if (changed) detail::ForgetSnapshot(hostDir);
+    if (changed) detail::ForgetSnapshot(dir.Get());
+    dir.Reset();
     fd = -1;
     replacing = false;
     damaged = false;
@@ -187,7 +188,7 @@ bool ByteFile::IsOpen() const { return state_->fd >= 0; }
 void ByteFile::Reset(bool readOnly) {
   if (!detail::CloseBeforeOpening(*this)) return;
   int fd = -1;
-  if (const int error = detail::OpenExisting(state_->path, !readOnly, fd, &state_->hostDir))
+  if (const int error = detail::OpenExisting(state_->path, !readOnly, fd, &state_->dir))
     return SetIoError(error);
   state_->fd = fd;
   state_->readingAhead = readOnly;

@@ -135,6 +135,14 @@ std::int32_t SearchRec::Size() const {
   return entry ? detail::EntrySize(*listing, *entry) : 0;
 }
 
+bool SearchRec::Identity(EntryIdentity& identity) const {
+  const DirectoryListing::Entry* entry = Found(*this);
+  detail::HostIdentity host;
+  if (!entry || !detail::EntryIdentity(*listing, *entry, host)) return false;
+  identity = {static_cast<std::uint64_t>(host.device), static_cast<std::uint64_t>(host.inode)};
+  return true;
+}
+
 int FindNext(SearchRec& rec) {
   if (!rec.listing) return kNoMoreFiles;
   return NextMatch(rec);
@@ -145,7 +153,8 @@ int GetFileAttributes(const std::string& path, std::uint8_t& attr) {
   if (const int error = detail::ResolveFile(path, target)) return error;
   if (!target.exists || (!S_ISREG(target.info.st_mode) && !S_ISDIR(target.info.st_mode)))
     return kFileNotFound;
-  attr = detail::HostAttributes(target.hostPath, target.info);
+  const detail::HostPlace& real = target.Real();
+  attr = detail::HostAttributes(real.dir.Get(), real.name, target.info);
   return kIoOk;
 }
 
@@ -153,8 +162,9 @@ int SetFileAttributes(const std::string& path, std::uint8_t attr) {
   detail::HostTarget target;
   if (const int error = detail::ResolveFile(path, target)) return error;
   if (!target.exists) return kFileNotFound;
-  const int error = detail::SetHostAttributes(target.hostPath, target.info, attr);
-  detail::ForgetSnapshot(target.hostDir);
+  const detail::HostPlace& real = target.Real();
+  const int error = detail::SetHostAttributes(real.dir.Get(), real.name, target.info, attr);
+  detail::ForgetSnapshot(target.place.dir.Get());
   return error;
 }
 

@@ -21,6 +21,18 @@ enum FileAttr : std::uint8_t {
 
 struct DirectoryListing;  // the layer's snapshot of one host directory
 
+// What the host knows an entry by, whatever its names: two names that lead
+// to one file or directory (a link, a second drive letter over the same
+// directory) give the same identity.
+struct EntryIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const EntryIdentity&) const = default;
+  bool operator<(const EntryIdentity& other) const {
+    return device != other.device ? device < other.device : inode < other.inode;
+  }
+};
+
 // One search in progress (FindFirst/FindNext) and the entry last found.
 // The attribute byte, date and size of the entry are read from the host when
 // first asked for, so that a walk asks the host only what it needs.
@@ -32,6 +44,8 @@ struct SearchRec {
   std::uint8_t Attr() const;
   std::uint32_t Time() const;  // DOS packed date and time
   std::int32_t Size() const;
+  // The entry's identity; false for a dot entry and for one that has gone.
+  bool Identity(EntryIdentity& identity) const;
 
   // The search's own cursor: the entry found is entries[next - 1] of the
   // listing, counting a subdirectory's two dot entries first.

@@ -4,10 +4,10 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace dos {
 namespace {
@@ -76,29 +76,37 @@ int HostTruncate(int fd, off_t length) {
   return ftruncate(fd, length);
 }
 
-int HostCreateTemp(std::string& pathTemplate) {
+int HostCreateUnnamed(int dirFd, mode_t mode) {
   if (Refuse(HostCallKind::Create)) return -1;
-  return mkostemp(pathTemplate.data(), O_CLOEXEC);
+  return openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
 }
 
-int HostCreate(const std::string& path, int flags, mode_t mode) {
+int HostCreateAt(int dirFd, const std::string& name, int flags, mode_t mode) {
   if (Refuse(HostCallKind::Create)) return -1;
-  return open(path.c_str(), flags | O_CREAT | O_CLOEXEC, mode);
+  return openat(dirFd, name.c_str(), flags | O_CREAT | O_CLOEXEC, mode);
 }
 
-int HostRename(const std::string& from, const std::string& to) {
+int HostRenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   if (Refuse(HostCallKind::Rename)) return -1;
-  return rename(from.c_str(), to.c_str());
+  return renameat(fromDir, from.c_str(), toDir, to.c_str());
 }
 
-int HostRenameNoReplace(const std::string& from, const std::string& to) {
+int HostRenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   if (Refuse(HostCallKind::Rename)) return -1;
-  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  return renameat2(fromDir, from.c_str(), toDir, to.c_str(), RENAME_NOREPLACE);
 }
 
-int HostLink(const std::string& from, const std::string& to) {
+int HostLinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   if (Refuse(HostCallKind::Rename)) return -1;
-  return link(from.c_str(), to.c_str());
+  return linkat(fromDir, from.c_str(), toDir, to.c_str(), 0);
+}
+
+int HostLinkOpenFile(int fd, int toDir, const std::string& to) {
+  if (Refuse(HostCallKind::Rename)) return -1;
+  // The file's own entry in /proc names the open file, not a path: the one
+  // way to link it that needs no privilege.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), toDir, to.c_str(), AT_SYMLINK_FOLLOW);
 }
 
 int HostClose(int fd) {

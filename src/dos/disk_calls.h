@@ -40,13 +40,17 @@ ssize_t HostWrite(int fd, const void* data, std::size_t count);
 int HostSync(int fd);
 int HostReserve(int fd, off_t offset, off_t length);
 int HostTruncate(int fd, off_t length);
-// A new file: mkostemp(3) on a template, open(2) with O_CREAT.
-int HostCreateTemp(std::string& pathTemplate);
-int HostCreate(const std::string& path, int flags, mode_t mode);
-// A name: rename(2), renameat2(2) without replacing, link(2).
-int HostRename(const std::string& from, const std::string& to);
-int HostRenameNoReplace(const std::string& from, const std::string& to);
-int HostLink(const std::string& from, const std::string& to);
+// A new file in an open directory: an unnamed one (open(2) with
+// O_TMPFILE), and one made under a name with openat(2) and O_CREAT (with
+// AT_FDCWD, a host path the user named).
+int HostCreateUnnamed(int dirFd, mode_t mode);
+int HostCreateAt(int dirFd, const std::string& name, int flags, mode_t mode);
+// A name, in open directories: renameat(2), renameat2(2) without
+// replacing, linkat(2) of a name and of an open unnamed file.
+int HostRenameAt(int fromDir, const std::string& from, int toDir, const std::string& to);
+int HostRenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
+int HostLinkAt(int fromDir, const std::string& from, int toDir, const std::string& to);
+int HostLinkOpenFile(int fd, int toDir, const std::string& to);
 int HostClose(int fd);
 
 }  // namespace dos::detail

@@ -1,6 +1,7 @@
 // DOS attribute bytes and dates over host files.
 #include "dos/dos_attributes.h"
 
+#include <fcntl.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "dos/directory_search.h"
+#include "dos/host_root.h"
 
 namespace dos::detail {
 namespace {
@@ -21,12 +23,8 @@ constexpr std::uint8_t kDirectoryStoredBits = kStoredBits | kReadOnly;
 
 // The value DOS emulators store is the text "0x" and hex digits; some write a
 // NUL and binary data after it. Only the leading number counts; anything
-// unreadable counts as no value at all. The value is read from a path, or
-// from an open file when fd is not negative.
-bool ReadStoredAttributes(const std::string& hostPath, std::uint8_t& stored, int fd = -1) {
-  char value[128];
-  const ssize_t length = fd >= 0 ? fgetxattr(fd, kAttributeName, value, sizeof value - 1)
-                                 : getxattr(hostPath.c_str(), kAttributeName, value, sizeof value - 1);
+// unreadable counts as no value at all.
+bool ParseStoredAttributes(char* value, ssize_t length, std::uint8_t& stored) {
   if (length <= 0) return false;
   value[length] = '\0';
   const char* text = value;
@@ -43,30 +41,60 @@ bool ReadStoredAttributes(const std::string& hostPath, std::uint8_t& stored, int
   return true;
 }
 
+// The stored value of an entry named in an open directory, read by a path
+// anchored at that directory: through the directory's own handle for an
+// empty name, and never through a link at its end.
+bool ReadStoredAttributes(int dirFd, const std::string& name, std::uint8_t& stored) {
+  char value[128];
+  const std::string path = AnchoredPath(dirFd, name);
+  const ssize_t length = name.empty() ? getxattr(path.c_str(), kAttributeName, value, sizeof value - 1)
+                                      : lgetxattr(path.c_str(), kAttributeName, value, sizeof value - 1);
+  return ParseStoredAttributes(value, length, stored);
+}
+
+int WriteStoredAttributes(int dirFd, const std::string& name, const char* text, std::size_t length) {
+  const std::string path = AnchoredPath(dirFd, name);
+  return name.empty() ? setxattr(path.c_str(), kAttributeName, text, length, 0)
+                      : lsetxattr(path.c_str(), kAttributeName, text, length, 0);
+}
+
+// Changes the permissions of a file named in an open directory, never
+// through a link: the file is opened as a path first, and changed through
+// that opening.
+int ChangeMode(int dirFd, const std::string& name, mode_t mode) {
+  const Fd file(OpenAt(dirFd, name, O_PATH));
+  struct stat info {};
+  if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return chmod(AnchoredPath(file.Get(), "").c_str(), mode);
+}
+
 }  // namespace
 
-std::uint8_t HostAttributes(const std::string& hostPath, const struct stat& info) {
-  if (S_ISDIR(info.st_mode)) return HostDirectoryAttributes(hostPath);
+std::uint8_t HostAttributes(int dirFd, const std::string& name, const struct stat& info) {
+  std::uint8_t stored = 0;
+  const bool hasStored = ReadStoredAttributes(dirFd, name, stored);
+  if (S_ISDIR(info.st_mode)) return kDirectory | (hasStored ? stored & kDirectoryStoredBits : 0);
   // A file no DOS program has marked counts as changed since the last backup.
   std::uint8_t attr = kArchive;
-  std::uint8_t stored = 0;
-  if (ReadStoredAttributes(hostPath, stored)) attr = stored & kStoredBits;
+  if (hasStored) attr = stored & kStoredBits;
   if (IsReadOnly(info)) attr |= kReadOnly;
   return attr;
 }
 
-std::uint8_t HostDirectoryAttributes(const std::string& hostPath, int fd) {
+std::uint8_t HostDirectoryAttributes(int fd) {
+  char value[128];
   std::uint8_t stored = 0;
-  if (!ReadStoredAttributes(hostPath, stored, fd)) return kDirectory;
+  if (fd < 0 || !ParseStoredAttributes(value, fgetxattr(fd, kAttributeName, value, sizeof value - 1), stored))
+    return kDirectory;
   return kDirectory | (stored & kDirectoryStoredBits);
 }
 
-int SetHostAttributes(const std::string& hostPath, const struct stat& info, std::uint8_t attr) {
+int SetHostAttributes(int dirFd, const std::string& name, const struct stat& info, std::uint8_t attr) {
   const bool directory = S_ISDIR(info.st_mode);
   if ((attr & kVolumeLabel) || ((attr & kDirectory) && !directory)) return 5;
 
   std::uint8_t stored = 0;
-  const bool hasStored = ReadStoredAttributes(hostPath, stored);
+  const bool hasStored = ReadStoredAttributes(dirFd, name, stored);
   const std::uint8_t wanted = attr & (directory ? kDirectoryStoredBits : kStoredBits);
   const std::uint8_t absentMeans = directory ? 0 : kArchive;
   const bool needsValue = hasStored || wanted != absentMeans;
@@ -78,8 +106,7 @@ int SetHostAttributes(const std::string& hostPath, const struct stat& info, std:
     // hidden, system and archive are read back from it.
     const unsigned whole = (attr & (kReadOnly | kStoredBits)) | (directory ? kDirectory : 0);
     const int length = std::snprintf(text, sizeof text, "0x%x", whole);
-    if (setxattr(hostPath.c_str(), kAttributeName, text, static_cast<std::size_t>(length), 0) == 0)
-      return 0;
+    if (WriteStoredAttributes(dirFd, name, text, static_cast<std::size_t>(length)) == 0) return 0;
     // Without extended attributes the file system shows every file as
     // changed; only hidden and system (and a directory's read-only mark)
     // are then refused.
@@ -95,10 +122,10 @@ int SetHostAttributes(const std::string& hostPath, const struct stat& info, std:
     // The stored value goes first: a file that is already read-only no
     // longer takes an extended attribute from its owner.
     if (const int error = writeStored()) return error;
-    if (chmod(hostPath.c_str(), mode & ~static_cast<mode_t>(0222)) != 0) return 5;
+    if (ChangeMode(dirFd, name, mode & ~static_cast<mode_t>(0222)) != 0) return 5;
     return 0;
   }
-  if (IsReadOnly(info) && chmod(hostPath.c_str(), mode | S_IWUSR) != 0) return 5;
+  if (IsReadOnly(info) && ChangeMode(dirFd, name, mode | S_IWUSR) != 0) return 5;
   return writeStored();
 }
 

@@ -12,12 +12,14 @@
 
 namespace dos::detail {
 
-// The attribute byte of a host entry whose stat the caller has read.
-std::uint8_t HostAttributes(const std::string& hostPath, const struct stat& info);
-// The attribute byte of a host directory: all of it but the directory bit
-// comes from the extended attribute, so no stat is needed. Read through the
-// directory opened as fd when that is not negative.
-std::uint8_t HostDirectoryAttributes(const std::string& hostPath, int fd = -1);
+// The attribute byte of a host entry whose stat the caller has read: the
+// entry named in an open directory (never a link), or the directory itself
+// for an empty name.
+std::uint8_t HostAttributes(int dirFd, const std::string& name, const struct stat& info);
+// The attribute byte of a directory open for reading: all of it but the
+// directory bit comes from the extended attribute, so no stat is needed.
+// A bare directory for an invalid descriptor.
+std::uint8_t HostDirectoryAttributes(int fd);
 
 // Read-only as DOS sees it for a file: the owner may not write. A
 // directory's permissions never make it read-only.
@@ -26,7 +28,7 @@ inline bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR
 // Sets the attribute byte of an existing host entry (the directory and volume
 // bits are not settable). Gives 0 or a DOS error: 5 when hidden or system is
 // asked for where the file system keeps no extended attributes.
-int SetHostAttributes(const std::string& hostPath, const struct stat& info, std::uint8_t attr);
+int SetHostAttributes(int dirFd, const std::string& name, const struct stat& info, std::uint8_t attr);
 
 // DOS packed date and time (date in the high word) of a host time in local
 // time, 2-second resolution, held within 1980 to 2107.

@@ -3,7 +3,6 @@
 
 #include "dos/dos_names.h"
 #include "dos/dos_state.h"
-#include "dos/host_directory.h"
 #include "dos/io_result.h"
 
 namespace dos::detail {
@@ -77,35 +76,7 @@ bool NamesDevice(const DosPath& path) {
 }
 
 int ResolveHost(const DosPath& path, HostTarget& target) {
-  target = HostTarget{};
-  const DriveEntry& drive = State().drives[path.drive];
-  if (!drive.mapped) return kPathNotFound;
-  std::string dir = drive.hostRoot;
-  if (path.parts.empty()) {
-    target.hostDir = dir;
-    target.hostPath = dir;
-    target.exists = stat(dir.c_str(), &target.info) == 0;
-    return kIoOk;
-  }
-  for (std::size_t k = 0; k + 1 < path.parts.size(); ++k) {
-    // A device is found in every directory, so a host directory of its name
-    // cannot be reached.
-    if (IsDeviceName(path.parts[k])) return kPathNotFound;
-    std::string hostName;
-    struct stat info {};
-    if (!LookupHostName(dir, path.parts[k], hostName, info) || !S_ISDIR(info.st_mode))
-      return kPathNotFound;
-    dir = JoinHost(dir, hostName);
-  }
-  target.hostDir = dir;
-  std::string hostName;
-  if (LookupHostName(dir, path.parts.back(), hostName, target.info)) {
-    target.exists = true;
-    target.hostPath = JoinHost(dir, hostName);
-  } else {
-    target.hostPath = JoinHost(dir, path.parts.back());
-  }
-  return kIoOk;
+  return ResolveBeneath(path.drive, path.parts, target);
 }
 
 int ResolveFile(const std::string& path, HostTarget& target, DosPath* parsed) {

@@ -3,11 +3,11 @@
 // never above the root), and finding the host entry it names.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "dos/host_root.h"
 
 namespace dos::detail {
 
@@ -40,17 +40,7 @@ bool FitsAsDirectory(const DosPath& path);
 // file or a directory.
 bool NamesDevice(const DosPath& path);
 
-// The host directory of a drive's root followed by the host names of the
-// components. Every component but the last must exist as a directory and
-// must not be a device name (else 3); the last is the existing entry matched
-// case-insensitively, or the upper-case name when there is none (exists
-// false).
-struct HostTarget {
-  std::string hostDir;   // the host directory that holds the entry (the root itself for a root path)
-  std::string hostPath;  // the entry
-  bool exists = false;
-  struct stat info {};
-};
+// Where a parsed path leads beneath its drive's handle (host_root.h).
 int ResolveHost(const DosPath& path, HostTarget& target);
 
 // Parses and resolves a path that names a file: a trailing backslash or the

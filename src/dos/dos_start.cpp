@@ -1,6 +1,7 @@
 // Starting the DOS stand-in from the environment.
 #include "dos/dos_start.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,10 @@ void StartDos(const std::string& programHostPath) {
   char cwd[PATH_MAX];
   if (!getcwd(cwd, sizeof cwd)) throw StartError("the start directory cannot be read");
   state.startHostDir = cwd;
+  state.startDir = detail::Fd(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const std::string hostCalls = Getenv("MORVA_HOST_CALLS");
+  if (!hostCalls.empty() && hostCalls != "portable") Fail("MORVA_HOST_CALLS", hostCalls, "not \"portable\"");
+  detail::SetPortableHostCalls(hostCalls == "portable");
 
   const char* drives = std::getenv("MORVA_DRIVES");
   if (drives) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dos/drives.h"
+#include "dos/host_root.h"
 #include "dos/machine.h"
 
 namespace dos::detail {
@@ -19,6 +20,7 @@ namespace dos::detail {
 struct DriveEntry {
   bool mapped = false;
   std::string hostRoot;  // absolute and canonical, without a trailing slash except "/"
+  Fd root;               // the directory's handle: every path of the drive is resolved beneath it
   DriveKind kind = DriveKind::Fixed;
   int answersFor = 0;    // the drive number DOS answers for: itself, or the drive it stands for
   dev_t device = 0;
@@ -31,21 +33,23 @@ struct DriveEntry {
 // the file is read-only; here the file keeps its name until the new one
 // takes it.
 struct KeptFile {
-  std::string hostPath;
-  dev_t device = 0;
-  ino_t inode = 0;
+  HostIdentity dir;   // the directory that holds the file
+  std::string name;   // the file's host name there
+  HostIdentity file;
 };
 
 struct DosState {
   std::array<DriveEntry, 26> drives;
   int currentDrive = 2;
   std::string startHostDir;     // the host directory the program was started in
+  Fd startDir;                  // its handle, where a printer's default file is made
   std::string programHostPath;  // the running program's host path, absolute
   std::optional<Date> today;    // MORVA_TODAY
   std::array<std::uint8_t, 11> biosTail{};  // the ROM bytes F000:FFF5 to F000:FFFF
   std::string pathVariable;     // MORVA_PATH
   mode_t newFileMode = 0644;    // the permissions a created file gets (0666 less the umask)
   std::optional<KeptFile> keptAsBackup;  // the last one, until a new file takes its name
+  bool portableHostCalls = false;        // MORVA_HOST_CALLS=portable (host_root.h)
 };
 
 DosState& State();

@@ -2,6 +2,7 @@
 // directory of each drive.
 #include "dos/drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
@@ -52,8 +53,11 @@ void MapDrive(char letter, const std::string& hostDir, std::optional<DriveKind> 
   detail::DriveEntry entry;
   char resolved[PATH_MAX];
   entry.hostRoot = realpath(hostDir.c_str(), resolved) ? resolved : hostDir;
+  // The drive is its directory as it is now: whatever becomes of the path
+  // later, every path of the drive is resolved beneath this handle.
+  entry.root = detail::OpenDriveRoot(entry.hostRoot);
   struct stat info {};
-  if (stat(entry.hostRoot.c_str(), &info) == 0) {
+  if (entry.root && fstat(entry.root.Get(), &info) == 0) {
     entry.device = info.st_dev;
     entry.inode = info.st_ino;
   }
@@ -77,7 +81,7 @@ void MapDrive(char letter, const std::string& hostDir, std::optional<DriveKind> 
       }
     }
   }
-  State().drives[number] = entry;
+  State().drives[number] = std::move(entry);
   detail::ForgetAllSnapshots();
 }
 
@@ -123,9 +127,9 @@ void MakeDirectory(const std::string& path) {
   detail::HostTarget target;
   if (detail::ResolveHost(parsed, target)) return SetIoError(kPathNotFound);
   if (target.exists) return SetIoError(kAccessDenied);
-  if (mkdir(target.hostPath.c_str(), 0777) != 0)
+  if (mkdirat(target.place.dir.Get(), target.place.name.c_str(), 0777) != 0)
     return SetIoError(errno == ENOENT || errno == ENOTDIR ? kPathNotFound : kAccessDenied);
-  detail::ForgetSnapshot(target.hostDir);
+  detail::ForgetSnapshot(target.place.dir.Get());
 }
 
 std::string FullPath(const std::string& path) {
@@ -140,12 +144,16 @@ std::string HostPath(const std::string& dosPath) {
   // Components that do not exist yet keep the names they would be made with.
   const auto& drive = State().drives[parsed.drive];
   std::string host = drive.hostRoot;
-  bool existing = true;
+  detail::Fd dir = detail::Duplicate(drive.root.Get());
   for (const auto& part : parsed.parts) {
-    std::string hostName = part;
-    struct stat info {};
-    if (existing) existing = detail::LookupHostName(host, part, hostName, info);
-    host = detail::JoinHost(host, existing ? hostName : part);
+    detail::HostTarget entry;
+    const bool existing = dir && detail::LookupEntry(dir.Get(), part, entry);
+    host += (host.back() == '/' ? "" : "/") + (existing ? entry.place.name : part);
+    detail::Fd next;
+    if (existing && S_ISDIR(entry.info.st_mode))
+      next = detail::Fd(entry.link ? detail::OpenPlace(entry.linkEnd, O_PATH | O_DIRECTORY)
+                                   : detail::OpenAt(dir.Get(), entry.place.name, O_PATH | O_DIRECTORY));
+    dir = std::move(next);
   }
   return host;
 }

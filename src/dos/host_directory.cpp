@@ -1,4 +1,4 @@
-// Snapshots of host directories and the lookup of DOS names in them.
+// Snapshots of host directories and the questions about their entries.
 #include "dos/host_directory.h"
 
 #include <dirent.h>
@@ -7,18 +7,22 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
+#include <map>
+#include <utility>
 
 #include "dos/directory_search.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
-#include "dos/host_path.h"
 
 namespace dos {
 namespace {
 
+using detail::Fd;
+using detail::HostIdentity;
+
 // A walk over a whole drive keeps the snapshots of the directories it is in;
-// a bound keeps the cache small however large the drive is.
+// a bound keeps the cache small however large the drive is, and with it the
+// directories the layer holds open.
 constexpr std::size_t kCachedDirectories = 256;
 
 // File systems keep modification times at a granularity of up to 2 seconds
@@ -27,9 +31,12 @@ constexpr std::size_t kCachedDirectories = 256;
 // once and then read again.
 constexpr long kTimeGranularityNs = 2'000'000'000L;
 
+using Key = std::pair<dev_t, ino_t>;
+Key KeyOf(const HostIdentity& identity) { return {identity.device, identity.inode}; }
+
 // Never destroyed: files held in static variables may still close, and
 // forget their directory's snapshot, while the program exits.
-auto& snapshots = *new std::unordered_map<std::string, std::shared_ptr<const DirectoryListing>>;
+auto& snapshots = *new std::map<Key, std::shared_ptr<const DirectoryListing>>;
 std::size_t directoryReads = 0;
 std::size_t layerChanges = 0;
 
@@ -37,31 +44,14 @@ std::size_t layerChanges = 0;
 // for a subdirectory's attributes and enters it at once, and then reads it
 // through the same opening instead of finding it on the host again.
 struct OpenedDirectory {
-  std::string hostPath;
-  int fd = -1;
+  HostIdentity parent;
+  std::string hostName;
+  Fd fd;
   std::size_t layerChanges = 0;
 };
-OpenedDirectory opened;
+auto& opened = *new OpenedDirectory;
 
-void CloseOpened() {
-  if (opened.fd >= 0) close(opened.fd);
-  opened = OpenedDirectory{};
-}
-
-int OpenDirectory(const std::string& hostDir) {
-  return open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-// The directory kept open when it is this one and the layer has changed
-// nothing since; otherwise the directory opened anew.
-int TakeOpened(const std::string& hostDir) {
-  if (opened.fd >= 0 && opened.hostPath == hostDir && opened.layerChanges == layerChanges) {
-    const int fd = opened.fd;
-    opened.fd = -1;
-    return fd;
-  }
-  return OpenDirectory(hostDir);
-}
+void CloseOpened() { opened = OpenedDirectory{}; }
 
 long long Nanoseconds(const struct timespec& t) {
   return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
@@ -72,11 +62,10 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 }
 
 // The entry's type as the directory gives it; a link or an unknown type is
-// looked at (through the link, when it stays inside its drive). Other kinds
+// looked at (through the link, when the layer may follow it). Other kinds
 // of entries and links that lead nowhere or outside the drive show as
 // nothing.
-bool TakeEntryType(const std::string& hostDir, const char* name, unsigned char type,
-                   DirectoryListing::Entry& item) {
+bool TakeEntryType(int dirFd, const char* name, unsigned char type, DirectoryListing::Entry& item) {
   switch (type) {
     case DT_DIR:
       item.directory = true;
@@ -86,7 +75,12 @@ bool TakeEntryType(const std::string& hostDir, const char* name, unsigned char t
     case DT_LNK:
     case DT_UNKNOWN: {
       struct stat info {};
-      if (!detail::StatInsideDrive(detail::JoinHost(hostDir, name), info)) return false;
+      if (fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+      if (S_ISLNK(info.st_mode)) {
+        detail::HostPlace end;
+        if (!detail::FollowLink(dirFd, name, end, info)) return false;
+        item.link = true;
+      }
       if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return false;
       item.directory = S_ISDIR(info.st_mode);
       item.info = std::make_unique<struct stat>(info);
@@ -97,21 +91,18 @@ bool TakeEntryType(const std::string& hostDir, const char* name, unsigned char t
   }
 }
 
-// Reads an open directory (fd, which it closes) into a new snapshot, taking
+// Reads an open directory into a new snapshot, which keeps it open, taking
 // the host's entries straight as the kernel gives them.
-std::shared_ptr<const DirectoryListing> ReadListing(int fd, const std::string& hostDir,
-                                                    const struct stat& dirInfo) {
+std::shared_ptr<const DirectoryListing> ReadListing(Fd dir, const struct stat& dirInfo) {
   ++directoryReads;
   auto listing = std::make_shared<DirectoryListing>();
-  listing->hostDir = hostDir;
-  listing->device = dirInfo.st_dev;
-  listing->inode = dirInfo.st_ino;
+  listing->identity = detail::IdentityOf(dirInfo);
   listing->modified = dirInfo.st_mtim;
   clock_gettime(CLOCK_REALTIME, &listing->readAt);
   listing->entries.reserve(16);
   alignas(dirent64) char buffer[32768];
   for (;;) {
-    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    const ssize_t got = getdents64(dir.Get(), buffer, sizeof buffer);
     if (got <= 0) break;  // the end, or a directory that can no longer be read
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
@@ -119,12 +110,12 @@ std::shared_ptr<const DirectoryListing> ReadListing(int fd, const std::string& h
       DirectoryListing::Entry item;
       item.hostName = entry->d_name;
       if (!detail::IsDosName(item.hostName, item.dosName) ||
-          !TakeEntryType(hostDir, entry->d_name, entry->d_type, item))
+          !TakeEntryType(dir.Get(), entry->d_name, entry->d_type, item))
         continue;
       listing->entries.push_back(std::move(item));
     }
   }
-  close(fd);
+  listing->dir = std::move(dir);
   // DOS shows one entry per name. Where the host holds several spellings of
   // one name, the upper-case spelling wins, else the first in byte order.
   std::sort(listing->entries.begin(), listing->entries.end(), [](const auto& a, const auto& b) {
@@ -143,34 +134,45 @@ bool Trustworthy(const DirectoryListing& listing) {
   return Nanoseconds(listing.readAt) - Nanoseconds(listing.modified) > kTimeGranularityNs;
 }
 
-void Remember(const std::string& hostDir, std::shared_ptr<const DirectoryListing> listing) {
+void Remember(std::shared_ptr<const DirectoryListing> listing) {
   if (snapshots.size() >= kCachedDirectories) snapshots.clear();
-  snapshots[hostDir] = std::move(listing);
+  snapshots[KeyOf(listing->identity)] = std::move(listing);
 }
 
 // The cached snapshot of a directory whose stat the caller has, when the
 // directory has not changed since it was read; otherwise the snapshot is
 // dropped and null given.
-std::shared_ptr<const DirectoryListing> StillValid(const std::string& hostDir,
-                                                   const struct stat& dirInfo) {
-  const auto found = snapshots.find(hostDir);
+std::shared_ptr<const DirectoryListing> StillValid(const struct stat& dirInfo) {
+  const auto found = snapshots.find({dirInfo.st_dev, dirInfo.st_ino});
   if (found == snapshots.end()) return nullptr;
   const DirectoryListing& cached = *found->second;
-  if (cached.device == dirInfo.st_dev && cached.inode == dirInfo.st_ino &&
-      SameTime(cached.modified, dirInfo.st_mtim) && Trustworthy(cached))
-    return found->second;
+  if (SameTime(cached.modified, dirInfo.st_mtim) && Trustworthy(cached)) return found->second;
   snapshots.erase(found);
   return nullptr;
 }
 
-// The entry's stat, read once.
+// The entry's stat, read once. A link's was read with the listing; an entry
+// that has become a link since is not followed.
 const struct stat* EntryInfo(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
   if (!entry.info) {
     struct stat info {};
-    if (stat(detail::JoinHost(listing.hostDir, entry.hostName).c_str(), &info) != 0) return nullptr;
+    if (fstatat(listing.dir.Get(), entry.hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISLNK(info.st_mode))
+      return nullptr;
     entry.info = std::make_unique<struct stat>(info);
   }
   return entry.info.get();
+}
+
+// Opens a subdirectory entry for reading, through its link where it is one.
+Fd OpenEntryDirectory(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
+  if (!entry.link)
+    return Fd(detail::OpenAt(listing.dir.Get(), entry.hostName, O_RDONLY | O_DIRECTORY));
+  detail::HostPlace end;
+  struct stat info {};
+  if (!detail::FollowLink(listing.dir.Get(), entry.hostName, end, info) || !S_ISDIR(info.st_mode))
+    return Fd();
+  return Fd(detail::OpenPlace(end, O_RDONLY | O_DIRECTORY));
 }
 
 }  // namespace
@@ -179,48 +181,40 @@ std::size_t HostDirectoryReads() { return directoryReads; }
 
 namespace detail {
 
-std::string JoinHost(const std::string& hostDir, const std::string& name) {
-  if (!hostDir.empty() && hostDir.back() == '/') return hostDir + name;
-  return hostDir + "/" + name;
-}
-
-std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir) {
+std::shared_ptr<const DirectoryListing> ListingAt(int dirFd) {
   struct stat dirInfo {};
-  if (stat(hostDir.c_str(), &dirInfo) != 0) return nullptr;
-  return SnapshotOf(hostDir, dirInfo);
-}
-
-std::shared_ptr<const DirectoryListing> SnapshotOf(const std::string& hostDir,
-                                                   const struct stat& dirInfo) {
-  if (!S_ISDIR(dirInfo.st_mode)) return nullptr;
-  if (auto cached = StillValid(hostDir, dirInfo)) return cached;
-  const int fd = OpenDirectory(hostDir);
-  if (fd < 0) return nullptr;
-  auto listing = ReadListing(fd, hostDir, dirInfo);
-  Remember(hostDir, listing);
+  if (fstat(dirFd, &dirInfo) != 0 || !S_ISDIR(dirInfo.st_mode)) return nullptr;
+  if (auto cached = StillValid(dirInfo)) return cached;
+  Fd dir(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) return nullptr;
+  auto listing = ReadListing(std::move(dir), dirInfo);
+  Remember(listing);
   return listing;
 }
 
-std::shared_ptr<const DirectoryListing> OpenSnapshot(const std::string& hostDir) {
-  const int fd = TakeOpened(hostDir);
-  if (fd < 0) return nullptr;
+std::shared_ptr<const DirectoryListing> ListingOf(Fd dir) {
   struct stat dirInfo {};
-  if (fstat(fd, &dirInfo) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  if (auto cached = StillValid(hostDir, dirInfo)) {
-    close(fd);
-    return cached;
-  }
-  auto listing = ReadListing(fd, hostDir, dirInfo);
-  Remember(hostDir, listing);
+  if (!dir || fstat(dir.Get(), &dirInfo) != 0 || !S_ISDIR(dirInfo.st_mode)) return nullptr;
+  if (auto cached = StillValid(dirInfo)) return cached;
+  auto listing = ReadListing(std::move(dir), dirInfo);
+  Remember(listing);
   return listing;
 }
 
-void ForgetSnapshot(const std::string& hostDir) {
+Fd OpenSubdirectory(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
+  if (opened.fd && opened.parent == listing.identity && opened.hostName == entry.hostName &&
+      opened.layerChanges == layerChanges) {
+    Fd fd = std::move(opened.fd);
+    CloseOpened();
+    return fd;
+  }
+  return OpenEntryDirectory(listing, entry);
+}
+
+void ForgetSnapshot(int dirFd) {
   ++layerChanges;
-  snapshots.erase(hostDir);
+  struct stat dirInfo {};
+  if (fstat(dirFd, &dirInfo) == 0) snapshots.erase({dirInfo.st_dev, dirInfo.st_ino});
 }
 
 void ForgetAllSnapshots() {
@@ -244,32 +238,24 @@ const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing,
   return &*found;
 }
 
-bool LookupHostName(const std::string& hostDir, const std::string& dosName,
-                    std::string& hostName, struct stat& info) {
-  if (StatInsideDrive(JoinHost(hostDir, dosName), info)) {
-    hostName = dosName;
-    return true;
-  }
-  const auto listing = SnapshotOf(hostDir);
-  if (!listing) return false;
-  const DirectoryListing::Entry* entry = ListingEntry(*listing, dosName);
-  if (!entry || !StatInsideDrive(JoinHost(hostDir, entry->hostName), info)) return false;
-  hostName = entry->hostName;
-  return true;
-}
-
 std::uint8_t EntryAttr(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
   if (!entry.attr) {
-    const std::string hostPath = JoinHost(listing.hostDir, entry.hostName);
     if (entry.directory) {
       CloseOpened();
-      const int fd = OpenDirectory(hostPath);
-      entry.attr = HostDirectoryAttributes(hostPath, fd);
-      if (fd >= 0) opened = {hostPath, fd, layerChanges};
+      Fd fd = OpenEntryDirectory(listing, entry);
+      entry.attr = HostDirectoryAttributes(fd.Get());
+      if (fd) opened = {listing.identity, entry.hostName, std::move(fd), layerChanges};
     } else {
       const struct stat* info = EntryInfo(listing, entry);
       if (!info) return kArchive;
-      entry.attr = HostAttributes(hostPath, *info);
+      if (entry.link) {
+        HostPlace end;
+        struct stat endInfo {};
+        if (!FollowLink(listing.dir.Get(), entry.hostName, end, endInfo)) return kArchive;
+        entry.attr = HostAttributes(end.dir.Get(), end.name, endInfo);
+      } else {
+        entry.attr = HostAttributes(listing.dir.Get(), entry.hostName, *info);
+      }
     }
   }
   return *entry.attr;
@@ -284,6 +270,14 @@ std::int32_t EntrySize(const DirectoryListing& listing, const DirectoryListing::
   if (entry.directory) return 0;
   const struct stat* info = EntryInfo(listing, entry);
   return info ? static_cast<std::int32_t>(std::min<off_t>(info->st_size, INT32_MAX)) : 0;
+}
+
+bool EntryIdentity(const DirectoryListing& listing, const DirectoryListing::Entry& entry,
+                   HostIdentity& identity) {
+  const struct stat* info = EntryInfo(listing, entry);
+  if (!info) return false;
+  identity = IdentityOf(*info);
+  return true;
 }
 
 }  // namespace detail

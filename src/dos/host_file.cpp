@@ -3,7 +3,6 @@
 #include "dos/host_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -43,49 +42,59 @@ void KeepOwner(int fd, const struct stat& info) {
   (void)ignored;
 }
 
+bool SameIdentity(int dirFd, const HostIdentity& identity) {
+  struct stat info {};
+  return fstat(dirFd, &info) == 0 && IdentityOf(info) == identity;
+}
+
 // Whether an existing file is the one whose backup KeepAsBackupFile made last.
 bool IsKeptAsBackup(const HostTarget& target) {
   const auto& kept = State().keptAsBackup;
-  return kept && kept->hostPath == target.hostPath && kept->device == target.info.st_dev &&
-         kept->inode == target.info.st_ino;
+  return kept && kept->name == target.place.name && kept->file == IdentityOf(target.info) &&
+         SameIdentity(target.place.dir.Get(), kept->dir);
 }
 
 // Moves a complete file to a name that must stay free: an atomic rename
 // where the file system can refuse to replace, else a link and an unlink,
 // else a rename after a last look at the name.
-int MoveToFreeName(const std::string& from, const std::string& to) {
-  if (HostRenameNoReplace(from, to) == 0) return 0;
+int MoveToFreeName(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  if (HostRenameNoReplaceAt(fromDir, from, toDir, to) == 0) return 0;
   if (errno == EEXIST) return kAccessDenied;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosErrorOf(errno, kAccessDenied);
-  if (HostLink(from, to) == 0) {
-    unlink(from.c_str());
+  if (HostLinkAt(fromDir, from, toDir, to) == 0) {
+    unlinkat(fromDir, from.c_str(), 0);
     return 0;
   }
   if (errno == EEXIST) return kAccessDenied;
   struct stat info {};
-  if (lstat(to.c_str(), &info) == 0) return kAccessDenied;
-  if (HostRename(from, to) != 0) return DosErrorOf(errno, kAccessDenied);
+  if (fstatat(toDir, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return kAccessDenied;
+  if (HostRenameAt(fromDir, from, toDir, to) != 0) return DosErrorOf(errno, kAccessDenied);
+  return 0;
+}
+
+// Opens the temporary file of a file that is to take a place's name.
+int OpenReplacement(HostPlace place, bool replacing, mode_t mode, Replacement& replacement) {
+  replacement = Replacement{};
+  const int fd = CreateTemporaryFile(place.dir.Get(), mode, replacement.temp);
+  if (fd < 0) return DosErrorOf(errno, kAccessDenied);
+  replacement.fd = fd;
+  replacement.place = std::move(place);
+  replacement.replacing = replacing;
   return 0;
 }
 
 // Copies a file's bytes, owner, permissions, date and DOS attributes to a
 // new name that must be free. The copy takes the name only when it is
 // complete.
-int CopyToFreeName(const std::string& from, const struct stat& info, const std::string& hostDir,
-                   const std::string& to) {
-  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) return DosErrorOf(errno, kAccessDenied);
-  std::string tempPath;
-  const int target = CreateTemporaryFile(hostDir, tempPath);
-  if (target < 0) {
-    const int error = DosErrorOf(errno, kAccessDenied);
-    HostClose(source);
-    return error;
-  }
+int CopyToFreeName(const HostPlace& from, const struct stat& info, HostPlace to) {
+  const Fd source(OpenPlace(from, O_RDONLY));
+  if (!source) return DosErrorOf(errno, kAccessDenied);
+  Replacement copy;
+  if (const int error = OpenReplacement(std::move(to), false, 0600, copy)) return error;
   int error = 0;
   std::vector<char> buffer(65536);
   for (;;) {
-    const ssize_t got = read(source, buffer.data(), buffer.size());
+    const ssize_t got = read(source.Get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = kDiskReadError;
@@ -93,23 +102,21 @@ int CopyToFreeName(const std::string& from, const struct stat& info, const std::
     }
     if (got == 0) break;
     std::size_t written = 0;
-    if ((error = WriteAll(target, buffer.data(), static_cast<std::size_t>(got), written))) break;
+    if ((error = WriteAll(copy.fd, buffer.data(), static_cast<std::size_t>(got), written))) break;
   }
-  HostClose(source);
   char attr[128];
-  const ssize_t attrLength = getxattr(from.c_str(), "user.DOSATTRIB", attr, sizeof attr);
+  const ssize_t attrLength = fgetxattr(source.Get(), "user.DOSATTRIB", attr, sizeof attr);
   if (!error && attrLength > 0)
-    fsetxattr(target, "user.DOSATTRIB", attr, static_cast<std::size_t>(attrLength), 0);
-  if (!error) KeepOwner(target, info);
+    fsetxattr(copy.fd, "user.DOSATTRIB", attr, static_cast<std::size_t>(attrLength), 0);
+  if (!error) KeepOwner(copy.fd, info);
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
-  if (!error && (futimens(target, times) != 0 || fchmod(target, info.st_mode & 07777) != 0))
+  if (!error && (futimens(copy.fd, times) != 0 || fchmod(copy.fd, info.st_mode & 07777) != 0))
     error = kAccessDenied;
-  if (!error && HostSync(target) != 0) error = DosErrorOf(errno, kDiskWriteError);
-  if (HostClose(target) != 0 && !error) error = DosErrorOf(errno, kDiskWriteError);
-  if (!error) error = MoveToFreeName(tempPath, to);
-  if (error) unlink(tempPath.c_str());
-  ForgetTemporaryFile(tempPath);
-  return error;
+  if (error) {
+    AbandonReplacement(copy);
+    return error;
+  }
+  return FinishReplacement(copy);
 }
 
 }  // namespace
@@ -151,15 +158,20 @@ int WriteAll(int fd, const char* data, std::size_t count, std::size_t& written) 
   return 0;
 }
 
-int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, std::string* hostDir) {
+int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, Fd* dir) {
   HostTarget target;
   if (const int error = ResolveFile(dosPath, target)) return error;
   if (!target.exists) return kFileNotFound;
   if (!S_ISREG(target.info.st_mode)) return kAccessDenied;
   if (forWriting && IsReadOnly(target.info)) return kAccessDenied;
-  fd = open(target.hostPath.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return DosErrorOf(errno, kAccessDenied);
-  if (hostDir) *hostDir = target.hostDir;
+  // Not blocking on the open: what was a file a moment ago may be a pipe now.
+  Fd file(OpenPlace(target.Real(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK));
+  struct stat info {};
+  if (!file) return DosErrorOf(errno, kAccessDenied);
+  if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return kAccessDenied;
+  fcntl(file.Get(), F_SETFL, fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
+  fd = file.Release();
+  if (dir) *dir = std::move(target.place.dir);
   return 0;
 }
 
@@ -173,38 +185,48 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   if (target.exists && (!S_ISREG(target.info.st_mode) ||
                         (IsReadOnly(target.info) && !IsKeptAsBackup(target))))
     return kAccessDenied;
-  std::string tempPath;
-  const int fd = CreateTemporaryFile(target.hostDir, tempPath);
-  if (fd < 0) return DosErrorOf(errno, kAccessDenied);
   // A new file gets the permissions any new file gets; a replaced file keeps
   // its own, so that a private file stays private, but never its read-only
   // mark, which DOS does not give a file it creates.
-  fchmod(fd, target.exists ? (target.info.st_mode & 0777) | S_IWUSR : State().newFileMode);
-  if (target.exists) KeepOwner(fd, target.info);
-  replacement.fd = fd;
-  replacement.tempPath = tempPath;
-  replacement.finalPath = target.hostPath;
-  replacement.hostDir = target.hostDir;
-  replacement.replacing = target.exists;
+  const mode_t mode = target.exists ? (target.info.st_mode & 0777) | S_IWUSR : State().newFileMode;
+  if (const int error = OpenReplacement(std::move(target.place), target.exists, mode, replacement))
+    return error;
+  fchmod(replacement.fd, mode);
+  if (target.exists) KeepOwner(replacement.fd, target.info);
   return 0;
 }
 
 int FinishReplacement(Replacement& replacement) {
   if (replacement.fd < 0) return kFileNotOpen;
+  const int dir = replacement.place.dir.Get();
+  const std::string& name = replacement.place.name;
   int error = 0;
   if (HostSync(replacement.fd) != 0 && errno != EINVAL) error = DosErrorOf(errno, kDiskWriteError);
+  // A new unnamed file takes its name straight from its opening, and a link
+  // never takes a name that is already there. A replacing one first gets a
+  // hidden name, which the rename then puts over the old file's in one step.
+  bool named = false;
+  if (!error && replacement.temp.name.empty()) {
+    if (!replacement.replacing) {
+      if (HostLinkOpenFile(replacement.fd, dir, name) == 0) named = true;
+      else error = errno == EEXIST ? kAccessDenied : DosErrorOf(errno, kAccessDenied);
+    } else if (NameTemporaryFile(dir, replacement.fd, replacement.temp) != 0) {
+      error = DosErrorOf(errno, kAccessDenied);
+    }
+  }
   if (HostClose(replacement.fd) != 0 && !error) error = DosErrorOf(errno, kDiskWriteError);
   replacement.fd = -1;
-  if (!error) {
-    if (!replacement.replacing) error = MoveToFreeName(replacement.tempPath, replacement.finalPath);
-    else if (HostRename(replacement.tempPath, replacement.finalPath) != 0)
-      error = DosErrorOf(errno, kAccessDenied);
+  if (!error && !named) {
+    const std::string& temp = replacement.temp.name;
+    if (!replacement.replacing) error = MoveToFreeName(dir, temp, dir, name);
+    else if (HostRenameAt(dir, temp, dir, name) != 0) error = DosErrorOf(errno, kAccessDenied);
   }
-  if (error) unlink(replacement.tempPath.c_str());
-  ForgetTemporaryFile(replacement.tempPath);
+  if (error && named) unlinkat(dir, name.c_str(), 0);
+  if (error) RemoveTemporaryFile(dir, replacement.temp);
+  else ForgetTemporaryFile(replacement.temp);
   auto& kept = State().keptAsBackup;
-  if (!error && kept && kept->hostPath == replacement.finalPath) kept.reset();
-  ForgetSnapshot(replacement.hostDir);
+  if (!error && kept && kept->name == name && SameIdentity(dir, kept->dir)) kept.reset();
+  ForgetSnapshot(dir);
   replacement = Replacement{};
   return error;
 }
@@ -212,8 +234,7 @@ int FinishReplacement(Replacement& replacement) {
 void AbandonReplacement(Replacement& replacement) {
   if (replacement.fd >= 0) {
     HostClose(replacement.fd);
-    unlink(replacement.tempPath.c_str());
-    ForgetTemporaryFile(replacement.tempPath);
+    RemoveTemporaryFile(replacement.place.dir.Get(), replacement.temp);
   }
   replacement = Replacement{};
 }
@@ -227,9 +248,10 @@ int RenameFile(const std::string& fromDosPath, const std::string& toDosPath) {
   if (!SameDrive(fromPath, toPath)) return kNotSameDevice;
   // DOS renames a read-only file too; the file keeps its mark.
   if (to.exists) return kAccessDenied;
-  const int error = MoveToFreeName(from.hostPath, to.hostPath);
-  ForgetSnapshot(from.hostDir);
-  ForgetSnapshot(to.hostDir);
+  const int error =
+      MoveToFreeName(from.place.dir.Get(), from.place.name, to.place.dir.Get(), to.place.name);
+  ForgetSnapshot(from.place.dir.Get());
+  ForgetSnapshot(to.place.dir.Get());
   return error;
 }
 
@@ -244,10 +266,12 @@ int KeepAsBackupFile(const std::string& dosPath, const std::string& backupDosPat
   // The backup is a copy, never a second name of the file: whatever way the
   // run ends, the two are separate files as they are on DOS, and the editor,
   // which changes the file in place, leaves the backup as it was.
-  const int error = CopyToFreeName(file.hostPath, file.info, backup.hostDir, backup.hostPath);
-  ForgetSnapshot(backup.hostDir);
-  if (!error) State().keptAsBackup = KeptFile{file.hostPath, file.info.st_dev, file.info.st_ino};
-  return error;
+  const int error = CopyToFreeName(file.Real(), file.info, std::move(backup.place));
+  if (error) return error;
+  struct stat dirInfo {};
+  if (fstat(file.place.dir.Get(), &dirInfo) == 0)
+    State().keptAsBackup = KeptFile{IdentityOf(dirInfo), file.place.name, IdentityOf(file.info)};
+  return 0;
 }
 
 int EraseFile(const std::string& dosPath) {
@@ -255,8 +279,9 @@ int EraseFile(const std::string& dosPath) {
   if (const int error = ResolveFile(dosPath, target)) return error;
   if (!target.exists) return kFileNotFound;
   if (!S_ISREG(target.info.st_mode) || IsReadOnly(target.info)) return kAccessDenied;
-  if (unlink(target.hostPath.c_str()) != 0) return DosErrorOf(errno, kAccessDenied);
-  ForgetSnapshot(target.hostDir);
+  if (unlinkat(target.place.dir.Get(), target.place.name.c_str(), 0) != 0)
+    return DosErrorOf(errno, kAccessDenied);
+  ForgetSnapshot(target.place.dir.Get());
   return 0;
 }
 

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <string>
 
+#include "dos/host_root.h"
 #include "dos/io_result.h"
+#include "dos/temporary_files.h"
 
 namespace dos::detail {
 
@@ -21,16 +23,16 @@ int DosErrorOf(int hostError, int fallback);
 int WriteAll(int fd, const char* data, std::size_t count, std::size_t& written);
 
 // Opens an existing regular file. Read-only files are refused for writing
-// here, whoever runs the program. Gives the file's host directory.
-int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, std::string* hostDir = nullptr);
+// here, whoever runs the program. Gives a handle on the directory that holds
+// the file's name.
+int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, Fd* dir = nullptr);
 
-// A new file under construction. Its bytes go to a hidden temporary file in
-// the directory of the final name, invisible to DOS listings.
+// A new file under construction. Its bytes go to a temporary file in the
+// directory of the final name, unnamed or hidden from DOS listings.
 struct Replacement {
   int fd = -1;
-  std::string tempPath;
-  std::string finalPath;
-  std::string hostDir;
+  HostPlace place;         // the name the file is to take
+  TemporaryName temp;
   bool replacing = false;  // a file of the final name existed at the start
 };
 

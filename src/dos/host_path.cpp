@@ -1,6 +1,7 @@
-// From host paths back to DOS paths, and which symbolic links a DOS path
-// may follow without leaving its drive.
+// From host paths back to DOS paths.
 #include "dos/host_path.h"
+
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
@@ -40,26 +41,7 @@ int DriveHolding(const std::string& canonical) {
   return best;
 }
 
-// Whether what a symbolic link points to, every link on its way followed,
-// lies inside the drive that holds the link. A link that dangles or loops
-// leads nowhere; one that leads back to a folder that holds it would make
-// the drive's tree endless, and every walk of it with it.
-bool LinkStaysInside(const std::string& linkPath) {
-  const std::string target = Canonical(linkPath);
-  const std::size_t slash = linkPath.find_last_of('/');
-  const std::string where = Canonical(slash == 0 ? "/" : linkPath.substr(0, slash));
-  if (target.empty() || where.empty() || IsInside(where, target)) return false;
-  const int drive = DriveHolding(where);
-  return drive >= 0 && IsInside(target, State().drives[drive].hostRoot);
-}
-
 }  // namespace
-
-bool StatInsideDrive(const std::string& hostPath, struct stat& info) {
-  if (lstat(hostPath.c_str(), &info) != 0) return false;
-  if (!S_ISLNK(info.st_mode)) return true;
-  return LinkStaysInside(hostPath) && stat(hostPath.c_str(), &info) == 0;
-}
 
 std::string DosPathOfHost(const std::string& hostDir) {
   const std::string canonical = Canonical(hostDir);
@@ -91,8 +73,7 @@ std::string DosPathOfHost(const std::string& hostDir) {
   // Where the host holds two spellings of one name, the DOS path may lead to
   // the other one; then this directory cannot be reached from DOS.
   HostTarget target;
-  if (ResolveHost(path, target) || !target.exists || target.info.st_dev != wanted.st_dev ||
-      target.info.st_ino != wanted.st_ino)
+  if (ResolveHost(path, target) || !target.exists || IdentityOf(target.info) != IdentityOf(wanted))
     return "";
   return DosForm(path);
 }

@@ -1,14 +1,19 @@
 // Printer devices over host files, device nodes and FIFOs.
 #include "dos/printer_device.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 
+#include "dos/disk_calls.h"
 #include "dos/dos_names.h"
 #include "dos/dos_state.h"
-#include "dos/host_directory.h"
 #include "dos/host_file.h"
+#include "dos/host_root.h"
 
 namespace dos::detail {
 
@@ -28,15 +33,47 @@ bool IsPrinterDevice(const std::string& dosPath, std::string& device) {
   return false;
 }
 
-std::string PrinterHostPath(const std::string& device) {
+namespace {
+
+constexpr int kPrinterFlags = O_WRONLY | O_APPEND | O_NONBLOCK;
+
+// The default file in the start directory. It is made exclusively, so that
+// a link that appears meanwhile is never followed; a link already there is
+// followed only as the link rule allows.
+int OpenDefaultPrinterFile(const std::string& name) {
+  const int dir = State().startDir.Get();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    struct stat info {};
+    if (fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return -1;
+      const int fd = HostCreateAt(dir, name, kPrinterFlags | O_EXCL | O_NOFOLLOW, 0666);
+      if (fd >= 0 || errno != EEXIST) return fd;
+      continue;
+    }
+    if (!S_ISLNK(info.st_mode)) return OpenAt(dir, name, kPrinterFlags);
+    HostPlace end;
+    if (!FollowLink(dir, name, end, info)) {
+      errno = EACCES;
+      return -1;
+    }
+    return OpenPlace(end, kPrinterFlags);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int OpenPrinter(const std::string& device) {
   const std::string variable = "MORVA_" + device;
-  if (const char* path = std::getenv(variable.c_str()); path && *path) return path;
+  if (const char* path = std::getenv(variable.c_str()); path && *path)
+    return HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);
   std::string port = device;
   if (device == "PRN") {
-    if (const char* path = std::getenv("MORVA_LPT1"); path && *path) return path;
+    if (const char* path = std::getenv("MORVA_LPT1"); path && *path)
+      return HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);
     port = "LPT1";
   }
-  return JoinHost(State().startHostDir, port + ".PRN");
+  return OpenDefaultPrinterFile(port + ".PRN");
 }
 
 int WriteToDevice(int fd, const char* data, std::size_t count) {

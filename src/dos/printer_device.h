@@ -12,9 +12,14 @@ namespace dos::detail {
 // directory, as DOS takes it. Gives the device name in upper case.
 bool IsPrinterDevice(const std::string& dosPath, std::string& device);
 
-// The host path for a device: MORVA_<device> (PRN falls back to MORVA_LPT1),
-// else "<device>.PRN" in the host start directory (PRN is LPT1).
-std::string PrinterHostPath(const std::string& device);
+// Opens where a device's output goes, for appending: the host path in
+// MORVA_<device> (PRN falls back to MORVA_LPT1) as the user names it, a
+// file, a device node or a FIFO; else the file "<device>.PRN" (PRN is LPT1)
+// beneath the start directory's handle, made there when it is missing. A
+// symbolic link of that name is followed only as far as the layer's link
+// rule allows, and never made into a file. Gives the descriptor, not
+// blocking, or -1 with errno set.
+int OpenPrinter(const std::string& device);
 
 // Writes all bytes to an open device. Gives 0, or 101 when the device takes
 // them not all, a pipe whose reader has gone included: that ends no program.

@@ -3,6 +3,7 @@
 // searched directory when the walk's path does not lead to it.
 #include "dos/searched_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -69,11 +70,9 @@ std::shared_ptr<const DirectoryListing> AlongThePath(const std::string& text, Cl
   if (directories.empty()) return nullptr;
   SearchedDirectory& last = directories.back();
   if (last.text == text) {
-    if (now - last.lookedAt >= kSameVisit) {
-      last.listing = OpenSnapshot(last.listing->hostDir);
-      last.lookedAt = now;
-    }
-    if (last.listing) return last.listing;
+    if (now - last.lookedAt < kSameVisit) return last.listing;
+    // A later search looks at the host again by the path's names: the
+    // directory the walk holds open may have been renamed or replaced since.
     directories.pop_back();
     return nullptr;
   }
@@ -86,7 +85,7 @@ std::shared_ptr<const DirectoryListing> AlongThePath(const std::string& text, Cl
   if (name.empty() || dosLength > kMaxDirectoryForm || IsDeviceName(name)) return nullptr;
   const DirectoryListing::Entry* entry = ListingEntry(*last.listing, name);
   if (!entry || !entry->directory) return nullptr;
-  auto listing = OpenSnapshot(JoinHost(last.listing->hostDir, entry->hostName));
+  auto listing = ListingOf(OpenSubdirectory(*last.listing, *entry));
   if (listing) directories.push_back({text, dosLength, listing, now});
   return listing;
 }
@@ -107,7 +106,7 @@ std::shared_ptr<const DirectoryListing> ByItsPath(const std::string& pattern, st
   if (NamesDevice(path) || ResolveHost(path, directory) || !directory.exists ||
       !S_ISDIR(directory.info.st_mode))
     return nullptr;
-  return SnapshotOf(directory.hostPath, directory.info);
+  return ListingOf(Fd(OpenPlace(directory.Real(), O_RDONLY | O_DIRECTORY)));
 }
 
 }  // namespace

@@ -1,19 +1,20 @@
-// The table of the layer's open temporary files, made for signal handlers:
-// fixed slots of plain bytes, each filled while every signal is blocked and
-// freed by clearing its mark alone.
+// The table of the layer's hidden temporary files, made for signal
+// handlers: fixed slots of plain bytes, each filled while every signal is
+// blocked and freed by clearing its mark alone.
 #include "dos/temporary_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 
 #include "dos/disk_calls.h"
-#include "dos/host_directory.h"
+#include "dos/host_root.h"
 
 namespace dos {
 namespace {
@@ -22,10 +23,13 @@ namespace {
 // being copied, a dictionary being written back and a file being copied.
 // A run that needs more is told that too many files are open, as DOS would.
 constexpr int kSlots = 16;
+// A random name that is taken is tried again, up to this many times.
+constexpr int kNameTries = 64;
 
 struct Slot {
   volatile sig_atomic_t used;
-  char path[PATH_MAX];
+  int dirFd;  // a handle of its own on the file's directory
+  char name[NAME_MAX + 1];
 };
 
 Slot slots[kSlots];
@@ -52,48 +56,102 @@ class SignalsBlocked {
   sigset_t previous_;
 };
 
+std::string RandomName() {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6] = {};
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    // Without the kernel's randomness the time and the process still make
+    // names that a retry can get past.
+    const unsigned long seed = static_cast<unsigned long>(getpid()) ^ static_cast<unsigned long>(clock());
+    for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+  }
+  std::string name = ".morva-";
+  for (const unsigned char byte : bytes) name += kLetters[byte % (sizeof kLetters - 1)];
+  return name;
+}
+
+Slot* FreeSlot() {
+  for (Slot& slot : slots)
+    if (!slot.used) return &slot;
+  errno = EMFILE;
+  return nullptr;
+}
+
+// Enters a hidden name in a slot; the slot keeps a handle of its own on the
+// directory, so that the name can be removed whatever the caller closes.
+bool Enter(Slot& slot, int dirFd, const std::string& name, detail::TemporaryName& temp) {
+  slot.dirFd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+  if (slot.dirFd < 0) return false;
+  std::memcpy(slot.name, name.c_str(), name.size() + 1);
+  slot.used = 1;
+  temp.slot = static_cast<int>(&slot - slots);
+  temp.name = name;
+  return true;
+}
+
+// Makes a hidden name for a file: with an open unnamed file (fd) by linking
+// it, else by creating a new file exclusively. Gives the descriptor of a
+// created file, 0 for a linked one, or -1.
+int MakeHiddenName(int dirFd, int fd, mode_t mode, detail::TemporaryName& temp) {
+  SignalsBlocked blocked;
+  Slot* slot = FreeSlot();
+  if (!slot) return -1;
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    const std::string name = RandomName();
+    const int made = fd >= 0 ? detail::HostLinkOpenFile(fd, dirFd, name)
+                             : detail::HostCreateAt(dirFd, name, O_RDWR | O_EXCL | O_NOFOLLOW, mode);
+    if (made < 0 && errno == EEXIST) continue;
+    if (made < 0) return -1;
+    if (!Enter(*slot, dirFd, name, temp)) {
+      const int savedErrno = errno;
+      unlinkat(dirFd, name.c_str(), 0);
+      if (fd < 0) close(made);
+      errno = savedErrno;
+      return -1;
+    }
+    return made;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 void RemoveTemporaryFiles() {
   for (const Slot& slot : slots)
-    if (slot.used) unlink(slot.path);
+    if (slot.used) unlinkat(slot.dirFd, slot.name, 0);
 }
 
 namespace detail {
 
-int CreateTemporaryFile(const std::string& hostDir, std::string& tempPath) {
-  std::string path = JoinHost(hostDir, ".morva-XXXXXX");
-  if (path.size() >= PATH_MAX) {
-    errno = ENAMETOOLONG;
-    return -1;
+int CreateTemporaryFile(int dirFd, mode_t mode, TemporaryName& temp) {
+  temp = TemporaryName{};
+  if (!PortableHostCalls()) {
+    const int fd = HostCreateUnnamed(dirFd, mode);
+    // A file system without unnamed files says so in one of these ways.
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   }
-  SignalsBlocked blocked;
-  Slot* freeSlot = nullptr;
-  for (Slot& slot : slots) {
-    if (!slot.used) {
-      freeSlot = &slot;
-      break;
-    }
-  }
-  if (!freeSlot) {
-    errno = EMFILE;
-    return -1;
-  }
-  const int fd = HostCreateTemp(path);
-  if (fd < 0) return -1;
-  std::memcpy(freeSlot->path, path.c_str(), path.size() + 1);
-  freeSlot->used = 1;
-  tempPath = path;
-  return fd;
+  return MakeHiddenName(dirFd, -1, mode, temp);
 }
 
-void ForgetTemporaryFile(const std::string& tempPath) {
-  for (Slot& slot : slots) {
-    if (slot.used && tempPath == slot.path) {
-      slot.used = 0;
-      return;
-    }
+int NameTemporaryFile(int dirFd, int fd, TemporaryName& temp) {
+  if (!temp.name.empty()) return 0;
+  return MakeHiddenName(dirFd, fd, 0, temp) < 0 ? -1 : 0;
+}
+
+void ForgetTemporaryFile(TemporaryName& temp) {
+  if (temp.slot >= 0) {
+    SignalsBlocked blocked;
+    Slot& slot = slots[temp.slot];
+    slot.used = 0;
+    close(slot.dirFd);
   }
+  temp = TemporaryName{};
+}
+
+void RemoveTemporaryFile(int dirFd, TemporaryName& temp) {
+  if (!temp.name.empty()) unlinkat(dirFd, temp.name.c_str(), 0);
+  ForgetTemporaryFile(temp);
 }
 
 }  // namespace detail

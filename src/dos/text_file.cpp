@@ -163,8 +163,7 @@ void TextFile::Rewrite() {
   if (detail::IsPrinterDevice(s.path, device)) {
     // Device nodes and files take the output as it comes; a FIFO that nobody
     // reads is a printer that is not ready.
-    const std::string host = detail::PrinterHostPath(device);
-    const int fd = detail::HostCreate(host, O_WRONLY | O_APPEND | O_NONBLOCK, 0666);
+    const int fd = detail::OpenPrinter(device);
     if (fd < 0) return SetIoError(detail::DosErrorOf(errno, kAccessDenied));
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     s.fd = fd;

@@ -15,7 +15,7 @@ class DosTest : public ::testing::Test {
  protected:
   DosTest() {
     for (const char* name : {"MORVA_DRIVES", "MORVA_TODAY", "MORVA_BIOS", "MORVA_PATH", "MORVA_PRN",
-                             "MORVA_LPT1", "MORVA_LPT2", "MORVA_COM1"})
+                             "MORVA_LPT1", "MORVA_LPT2", "MORVA_COM1", "MORVA_HOST_CALLS"})
       tree.SetEnv(name, std::nullopt);
   }
 
@@ -29,6 +29,13 @@ class DosTest : public ::testing::Test {
   void StartWithC() { Start("C=" + tree.Dir("c").string()); }
 
   std::string Drive(const std::string& folder) { return tree.Dir(folder).string(); }
+
+  // The layer's host calls from the next start on: the kernel's quick ways
+  // (openat2, unnamed files) where it has them, or the portable ways that
+  // stand in where it lacks them.
+  void UsePortableHostCalls(bool portable) {
+    tree.SetEnv("MORVA_HOST_CALLS", portable ? std::optional<std::string>("portable") : std::nullopt);
+  }
 
   ScratchTree tree;
 };

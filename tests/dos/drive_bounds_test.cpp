@@ -14,7 +14,9 @@
 
 namespace {
 
-class DriveBoundsTest : public DosTest {
+// Every case both ways: paths resolved by the kernel beneath the drive's
+// handle where it can, and walked one component at a time.
+class DriveBoundsTest : public DosTest, public ::testing::WithParamInterface<bool> {
  protected:
   // Drive C: holds ACAD\ACAD.PGP and links of every kind; beside it, outside
   // every drive, lies a folder with a secret; drive D: is a folder of C:.
@@ -32,6 +34,7 @@ class DriveBoundsTest : public DosTest {
     Link("..", "c/ACAD/UP");
     Link("NOWHERE", "c/DANGLING");
     Link("../ACAD", "c/D/BACK");
+    UsePortableHostCalls(GetParam());
     Start("C=" + tree.Path("c").string() + ";D=" + tree.Path("c/D").string());
     dos::SelectDrive(2);
   }
@@ -60,7 +63,10 @@ class DriveBoundsTest : public DosTest {
   }
 };
 
-TEST_F(DriveBoundsTest, NoPathLeavesItsDrive) {
+INSTANTIATE_TEST_SUITE_P(HostCalls, DriveBoundsTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Portable" : "Kernel"; });
+
+TEST_P(DriveBoundsTest, NoPathLeavesItsDrive) {
   struct PathCase {
     const char* what;
     std::string path;
@@ -111,7 +117,7 @@ TEST_F(DriveBoundsTest, NoPathLeavesItsDrive) {
 // Writing, changing into and making directories through a link that leads
 // out of the drive all fail, and leave the link and what it points to as
 // they were.
-TEST_F(DriveBoundsTest, NothingIsWrittenThroughALinkThatLeavesTheDrive) {
+TEST_P(DriveBoundsTest, NothingIsWrittenThroughALinkThatLeavesTheDrive) {
   dos::ChangeDirectory("C:\\OUT");
   EXPECT_EQ(dos::IoResult(), dos::kPathNotFound);
   dos::MakeDirectory("C:\\OUT");

@@ -11,14 +11,22 @@ namespace {
 using dos::IoResult;
 using dos::TextFile;
 
-class TemporaryFilesTest : public DosTest {
+// Both ways of making a file: unnamed until it is complete, and under a
+// hidden name, as where the file system has no unnamed files.
+class TemporaryFilesTest : public DosTest, public ::testing::WithParamInterface<bool> {
  protected:
-  void SetUp() override { StartWithC(); }
+  void SetUp() override {
+    UsePortableHostCalls(GetParam());
+    StartWithC();
+  }
 };
+
+INSTANTIATE_TEST_SUITE_P(HostCalls, TemporaryFilesTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Portable" : "Kernel"; });
 
 // A run writes many more files than it ever has open at once; a place that
 // one of them kept would make a later file fail.
-TEST_F(TemporaryFilesTest, EveryWayAFileEndsFreesItsPlace) {
+TEST_P(TemporaryFilesTest, EveryWayAFileEndsFreesItsPlace) {
   tree.Write("c/ACAD.PGP", "old\r\n");
   for (int round = 0; round < 24; ++round) {
     SCOPED_TRACE(round);
@@ -38,7 +46,7 @@ TEST_F(TemporaryFilesTest, EveryWayAFileEndsFreesItsPlace) {
   EXPECT_EQ(tree.Read("c/ACAD23.OLD"), "old\r\n");
 }
 
-TEST_F(TemporaryFilesTest, RemovingTakesTheUnfinishedFilesAndNothingElse) {
+TEST_P(TemporaryFilesTest, RemovingTakesTheUnfinishedFilesAndNothingElse) {
   tree.Write("c/MORVA.CFG", "/E72\r\n");
   tree.Write("c/SUB/DONE.TXT", "done\r\n");
   TextFile config, fresh;
@@ -48,8 +56,10 @@ TEST_F(TemporaryFilesTest, RemovingTakesTheUnfinishedFilesAndNothingElse) {
   fresh.Assign("C:\\SUB\\NEW.TXT");
   fresh.Rewrite();
   ASSERT_EQ(IoResult(), 0);
-  ASSERT_EQ(FileNames(tree.Path("c")).size(), 3u);
-  ASSERT_EQ(FileNames(tree.Path("c/SUB")).size(), 2u);
+  // Unnamed files are not seen at all; hidden ones stand beside the others.
+  const bool hidden = GetParam();
+  ASSERT_EQ(FileNames(tree.Path("c")).size(), hidden ? 3u : 2u);
+  ASSERT_EQ(FileNames(tree.Path("c/SUB")).size(), hidden ? 2u : 1u);
   dos::RemoveTemporaryFiles();
   EXPECT_EQ(FileNames(tree.Path("c")), (std::set<std::string>{"MORVA.CFG", "SUB"}));
   EXPECT_EQ(FileNames(tree.Path("c/SUB")), std::set<std::string>{"DONE.TXT"});

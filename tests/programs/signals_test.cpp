@@ -37,6 +37,21 @@ std::vector<std::string> TemporaryFiles(const fs::path& root) {
   return found;
 }
 
+// Whether a process has a file open in a folder that has not taken its name
+// yet: an unnamed one, which the kernel shows as "#<inode> (deleted)", or
+// one under a hidden temporary name.
+bool WritesUnfinishedFile(pid_t pid, const fs::path& dir) {
+  const std::string prefix = dir.string() + "/";
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (error || target.rfind(prefix, 0) != 0) continue;
+    const std::string name = target.substr(prefix.size());
+    if (name.rfind("#", 0) == 0 || name.rfind(".morva-", 0) == 0) return true;
+  }
+  return false;
+}
+
 class SignalInTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,11 +63,11 @@ class SignalInTerminal : public ::testing::Test {
   // its exit code, and the modes after, which take their file's name only
   // when complete.
   std::string Command(const std::string& program, const std::string& startDir,
-                      const std::string& drives) {
+                      const std::string& drives, const std::string& environment = "") {
     const std::string after = tree.Path("modes-after").string();
     return "stty -g > " + TmuxPane::Quote(tree.Path("modes-before").string()) + "; cd " +
            TmuxPane::Quote(tree.Path(startDir).string()) + " && " + kProgramEnvironment +
-           " LANG=C.UTF-8 MORVA_DRIVES=" + TmuxPane::Quote(drives) + " " + program +
+           " LANG=C.UTF-8 MORVA_DRIVES=" + TmuxPane::Quote(drives) + " " + environment + " " + program +
            "; echo EXIT=$?; stty -g > " +
            TmuxPane::Quote(after + ".part") + "; mv " + TmuxPane::Quote(after + ".part") + " " +
            TmuxPane::Quote(after) + "; exec sleep 600";
@@ -160,16 +175,18 @@ TEST_F(SignalInTerminal, MorvainWhileItsDriveSearchWalks) {
 
 TEST_F(SignalInTerminal, MorvainWhileItsCopyStageCopies) {
   // A re-installation over an earlier one: MORVA.OVR is large enough for its
-  // copy to be caught with its unfinished file under a temporary name.
+  // copy to be caught with its file unfinished, unnamed or (as where the
+  // file system has no unnamed files) under a temporary name.
   const std::string large(64 << 20, 'N');
   for (const std::string& name : kDistribution)
     tree.Write("a/" + name, name == "MORVA.OVR" ? large : "new " + name + "\r\n");
-  for (const int signal : kSignals) {
-    SCOPED_TRACE(strsignal(signal));
+  for (const auto& [signal, hostCalls] : {std::pair{SIGTERM, ""}, std::pair{SIGHUP, "MORVA_HOST_CALLS=portable"},
+                                          std::pair{SIGINT, ""}, std::pair{SIGTERM, "MORVA_HOST_CALLS=portable"}}) {
+    SCOPED_TRACE(std::string(strsignal(signal)) + " " + hostCalls);
     ForgetModes();
     fs::remove_all(tree.Path("c"));
     for (const std::string& name : kDistribution) tree.Write("c/MORVA/" + name, "old " + name + "\r\n");
-    TmuxPane pane(Command(kMorvain, "a", Drives()), 80, 30);
+    TmuxPane pane(Command(kMorvain, "a", Drives(), hostCalls), 80, 30);
     ASSERT_TRUE(pane.WaitForText("Installation or Configuration? [I/c]")) << pane.Screen();
     pane.SendKeys("Enter");
     ASSERT_TRUE(pane.WaitForText("Enter 1 or 2:")) << pane.Screen();
@@ -177,7 +194,7 @@ TEST_F(SignalInTerminal, MorvainWhileItsCopyStageCopies) {
     ASSERT_TRUE(pane.WaitForText("MORVA Directory:")) << pane.Screen();
     const pid_t program = pane.ProgramPid();
     pane.SendLine("C:\\MORVA");
-    ASSERT_TRUE(StopWhen(program, [&] { return !TemporaryFiles(tree.Path("c/MORVA")).empty(); }))
+    ASSERT_TRUE(StopWhen(program, [&] { return WritesUnfinishedFile(program, tree.Path("c/MORVA")); }))
         << pane.Screen();
     SignalAndCheck(pane, program, signal);
     for (const std::string& name : kDistribution) {
