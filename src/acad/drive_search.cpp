@@ -4,6 +4,7 @@
 #include "acad/drive_search.h"
 
 #include <new>
+#include <set>
 
 #include "acad/acad_dirs.h"
 #include "common/disk.h"
@@ -39,13 +40,34 @@ constexpr DriveClass kLastHardDiskClass = 6;
 // label, directory and archive.
 constexpr std::uint8_t kEveryEntry = dos::kAnyFile;
 
+// What the walk of one drive has met, by the host's identity: on the host a
+// drive need not be a tree (links inside it may lead to one directory from
+// several places, or round in a circle), but its walk treats it as one. A
+// directory is entered once and a file is listed once, under the first name
+// the walk meets, so the walk's work is bounded by the real directories.
+struct DriveWalk {
+  std::set<dos::EntryIdentity> directories;
+  std::set<dos::EntryIdentity> acadLsp;
+  std::set<dos::EntryIdentity> acadPgp;
+};
+DriveWalk walk;
+
+// Whether an entry is met for the first time. One whose identity cannot be
+// read (it has gone) counts as new, as DOS would have it.
+bool FirstMeeting(const dos::SearchRec& rec, std::set<dos::EntryIdentity>& met) {
+  dos::EntryIdentity identity;
+  return !rec.Identity(identity) || met.insert(identity).second;
+}
+
 // Records the directory of each entry that matches a name in a directory
 // ("C:\ACAD\") as one more hit. A hit for which no memory is left is
 // skipped and not counted.
-void RecordHits(const std::string& here, const char* name, AcadDirList& list, std::int16_t& count) {
+void RecordHits(const std::string& here, const char* name, AcadDirList& list, std::int16_t& count,
+                std::set<dos::EntryIdentity>& met) {
   dos::SearchRec rec;
   for (int result = dos::FindFirst(here + name, kEveryEntry, rec); result == 0;
        result = dos::FindNext(rec)) {
+    if (!FirstMeeting(rec, met)) continue;
     try {
       list.push_back(DirectoryPart(here + rec.Name));
       ++count;
@@ -73,8 +95,8 @@ void CheckForBreak() {
 
 void SearchDirectory(char letter, const std::string& dir) {
   const std::string here = std::string(1, letter) + ":" + dir;
-  RecordHits(here, "ACAD.LSP", AcadDirs.AcadLspDirs, AcadDirs.AcadLspCount);
-  RecordHits(here, "ACAD.PGP", AcadDirs.AcadPgpDirs, AcadDirs.AcadPgpCount);
+  RecordHits(here, "ACAD.LSP", AcadDirs.AcadLspDirs, AcadDirs.AcadLspCount, walk.acadLsp);
+  RecordHits(here, "ACAD.PGP", AcadDirs.AcadPgpDirs, AcadDirs.AcadPgpCount, walk.acadPgp);
   if (RunState.InstallDir.empty()) {
     dos::SearchRec rec;
     for (int result = dos::FindFirst(here + "MORVA.LSP", kEveryEntry, rec); result == 0;
@@ -85,7 +107,7 @@ void SearchDirectory(char letter, const std::string& dir) {
   dos::SearchRec rec;
   for (int result = dos::FindFirst(here + "*.*", kEveryEntry, rec); result == 0;
        result = dos::FindNext(rec)) {
-    if (!IsSearchedDirectory(rec)) continue;
+    if (!IsSearchedDirectory(rec) || !FirstMeeting(rec, walk.directories)) continue;
     CheckForBreak();
     crt::WriteCharsAt(kProgressRow, kProgressColumn,
                       PadRight(here + rec.Name + "\\", kProgressWidth));
@@ -94,6 +116,7 @@ void SearchDirectory(char letter, const std::string& dir) {
 }
 
 void SearchDrive(char letter) {
+  walk = DriveWalk{};
   SelectDriveLetter(letter);
   if (CurrentDriveLetter() == letter) SearchDirectory(letter, "\\");
 }

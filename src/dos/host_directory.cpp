@@ -47,6 +47,7 @@ struct OpenedDirectory {
   HostIdentity parent;
   std::string hostName;
   Fd fd;
+  struct stat info {};
   std::size_t layerChanges = 0;
 };
 auto& opened = *new OpenedDirectory;
@@ -192,23 +193,27 @@ std::shared_ptr<const DirectoryListing> ListingAt(int dirFd) {
   return listing;
 }
 
-std::shared_ptr<const DirectoryListing> ListingOf(Fd dir) {
+std::shared_ptr<const DirectoryListing> ListingOf(Fd dir, const struct stat* known) {
   struct stat dirInfo {};
-  if (!dir || fstat(dir.Get(), &dirInfo) != 0 || !S_ISDIR(dirInfo.st_mode)) return nullptr;
+  if (known) dirInfo = *known;
+  else if (!dir || fstat(dir.Get(), &dirInfo) != 0) return nullptr;
+  if (!dir || !S_ISDIR(dirInfo.st_mode)) return nullptr;
   if (auto cached = StillValid(dirInfo)) return cached;
   auto listing = ReadListing(std::move(dir), dirInfo);
   Remember(listing);
   return listing;
 }
 
-Fd OpenSubdirectory(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
+std::shared_ptr<const DirectoryListing> SubdirectoryListing(const DirectoryListing& listing,
+                                                            const DirectoryListing::Entry& entry) {
   if (opened.fd && opened.parent == listing.identity && opened.hostName == entry.hostName &&
       opened.layerChanges == layerChanges) {
     Fd fd = std::move(opened.fd);
+    const struct stat info = opened.info;
     CloseOpened();
-    return fd;
+    return ListingOf(std::move(fd), &info);
   }
-  return OpenEntryDirectory(listing, entry);
+  return ListingOf(OpenEntryDirectory(listing, entry));
 }
 
 void ForgetSnapshot(int dirFd) {
@@ -241,10 +246,17 @@ const DirectoryListing::Entry* ListingEntry(const DirectoryListing& listing,
 std::uint8_t EntryAttr(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
   if (!entry.attr) {
     if (entry.directory) {
+      // The directory is opened for its attributes and kept open for the
+      // walk that enters it next; its stat, read once here, serves its
+      // identity and its snapshot.
       CloseOpened();
       Fd fd = OpenEntryDirectory(listing, entry);
       entry.attr = HostDirectoryAttributes(fd.Get());
-      if (fd) opened = {listing.identity, entry.hostName, std::move(fd), layerChanges};
+      struct stat info {};
+      if (fd && fstat(fd.Get(), &info) == 0) {
+        entry.info = std::make_unique<struct stat>(info);
+        opened = {listing.identity, entry.hostName, std::move(fd), info, layerChanges};
+      }
     } else {
       const struct stat* info = EntryInfo(listing, entry);
       if (!info) return kArchive;

@@ -48,13 +48,15 @@ namespace detail {
 // snapshot to be sure). Null when the directory cannot be read.
 std::shared_ptr<const DirectoryListing> ListingAt(int dirFd);
 // The same for a directory opened for reading, which the snapshot takes
-// over (or closes, when a snapshot is still good).
-std::shared_ptr<const DirectoryListing> ListingOf(Fd dir);
+// over (or closes, when a snapshot is still good). The directory's stat is
+// read here unless the caller has it.
+std::shared_ptr<const DirectoryListing> ListingOf(Fd dir, const struct stat* dirInfo = nullptr);
 
-// Opens a subdirectory entry of a snapshot for reading, following a link
+// The snapshot of a subdirectory entry of a snapshot, following a link
 // entry to where it leads. The walk that asked for its attributes has it
 // open already.
-Fd OpenSubdirectory(const DirectoryListing& listing, const DirectoryListing::Entry& entry);
+std::shared_ptr<const DirectoryListing> SubdirectoryListing(const DirectoryListing& listing,
+                                                            const DirectoryListing::Entry& entry);
 
 // Drops the snapshot of a directory the layer has just changed.
 void ForgetSnapshot(int dirFd);

@@ -85,7 +85,7 @@ std::shared_ptr<const DirectoryListing> AlongThePath(const std::string& text, Cl
   if (name.empty() || dosLength > kMaxDirectoryForm || IsDeviceName(name)) return nullptr;
   const DirectoryListing::Entry* entry = ListingEntry(*last.listing, name);
   if (!entry || !entry->directory) return nullptr;
-  auto listing = ListingOf(OpenSubdirectory(*last.listing, *entry));
+  auto listing = SubdirectoryListing(*last.listing, *entry);
   if (listing) directories.push_back({text, dosLength, listing, now});
   return listing;
 }

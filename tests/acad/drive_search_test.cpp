@@ -107,13 +107,22 @@ TEST(DriveSearch, DrivesAndTrees) {
        {"c/HIDDEN/ACAD.LSP", "c/SAVED/ACAD.LSP", "c/PLAIN/ACAD.LSP"},
        "",
        {"C:\\PLAIN"}, {}, "", {{"c/HIDDEN", "0x12"}, {"c/SAVED", "0x30"}, {"c/PLAIN", "0x10"}}},
-      {"a link is searched only while it stays inside the drive and does not lead back up",
+      {"a link is searched only while it stays inside the drive and does not lead back up, "
+       "and a directory it leads to again is walked once, under its first name",
        floppies + ";C=c,fixed",
        {"c/ACAD/ACAD.PGP", "elsewhere/ACAD/ACAD.LSP", "elsewhere/OLD/MORVA.LSP"},
        "",
-       {}, {"C:\\ACAD", "C:\\R12"}, "", {}, {},
+       {}, {"C:\\ACAD"}, "", {}, {},
        {{"ACAD", "c/R12"}, {"../elsewhere", "c/SHARED"}, {"../elsewhere/ACAD", "c/ACAD/NET"},
         {"..", "c/ACAD/UP"}}},
+      {"links between sibling directories: each directory is walked once, and a file reached "
+       "under two names is listed once, under the first",
+       floppies + ";C=c,fixed",
+       {"c/A/ACAD.PGP", "c/B/NOTES.TXT", "c/X/ACAD.LSP", "c/Y/ACAD.LSP"},
+       "",
+       {"C:\\X", "C:\\X\\P"}, {"C:\\A"}, "", {}, {},
+       {{"../A/ACAD.PGP", "c/B/ACAD.PGP"}, {"../Y", "c/X/P"}, {"../Y", "c/X/Q"}, {"../X", "c/Y/R"},
+        {"../X", "c/Y/S"}}},
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.what);
