@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dos/dos_state.h"
+#include "dos/drive_lock.h"
 #include "dos/drives.h"
 #include "dos/host_directory.h"
 #include "dos/host_path.h"
@@ -146,6 +147,14 @@ void ParseBios(const std::string& value, std::array<std::uint8_t, 11>& tail) {
   tail[10] = submodel;
 }
 
+// MORVA_LOCK_WAIT: how many seconds a program waits for another run's
+// drives, 0 to 86400.
+int ParseLockWait(const std::string& value) {
+  if (!AllDigits(value) || value.size() > 5 || std::stoi(value) > 86400)
+    Fail("MORVA_LOCK_WAIT", value, "not a number of seconds from 0 to 86400");
+  return std::stoi(value);
+}
+
 std::string ProgramHostPath(const std::string& given) {
   char resolved[PATH_MAX];
   // A bare name was found along the host's PATH; the kernel knows where.
@@ -165,6 +174,7 @@ std::string ProgramHostPath(const std::string& given) {
 }  // namespace
 
 void StartDos(const std::string& programHostPath) {
+  UnlockDrives();
   detail::ResetState();
   detail::ForgetAllSnapshots();
   detail::ResetDirectoryReads();
@@ -208,6 +218,7 @@ void StartDos(const std::string& programHostPath) {
   if (const char* today = std::getenv("MORVA_TODAY")) state.today = ParseToday(today);
   if (const char* bios = std::getenv("MORVA_BIOS")) ParseBios(bios, state.biosTail);
   state.pathVariable = Getenv("MORVA_PATH").substr(0, 255);
+  if (const char* wait = std::getenv("MORVA_LOCK_WAIT")) state.lockWaitSeconds = ParseLockWait(wait);
   state.programHostPath = ProgramHostPath(programHostPath);
 }
 

@@ -47,6 +47,7 @@ struct DosState {
   std::optional<Date> today;    // MORVA_TODAY
   std::array<std::uint8_t, 11> biosTail{};  // the ROM bytes F000:FFF5 to F000:FFFF
   std::string pathVariable;     // MORVA_PATH
+  int lockWaitSeconds = 0;      // MORVA_LOCK_WAIT
   mode_t newFileMode = 0644;    // the permissions a created file gets (0666 less the umask)
   std::optional<KeptFile> keptAsBackup;  // the last one, until a new file takes its name
   bool portableHostCalls = false;        // MORVA_HOST_CALLS=portable (host_root.h)

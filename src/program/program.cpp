@@ -13,6 +13,7 @@
 #include "console/key_source.h"
 #include "console/screen_start.h"
 #include "dos/dos_start.h"
+#include "dos/drive_lock.h"
 #include "dos/temporary_files.h"
 
 namespace {
@@ -45,7 +46,13 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
   crt::SetSignalCleanup(dos::RemoveTemporaryFiles);
   try {
     dos::StartDos(ProgramHostPath(argv0));
+    // A second run on the same drives waits for the first, or gives up,
+    // before its screen starts: it never writes between the first's writes.
+    dos::LockDrives([&](const std::string& message) { PrintMessage(std::string(name) + ": " + message); });
     crt::StartScreen();
+  } catch (const dos::DrivesInUse& error) {
+    PrintMessage(std::string(name) + ": " + error.what());
+    return dos::kExitDrivesInUse;
   } catch (const dos::StartError& error) {
     PrintMessage(std::string(name) + ": " + error.what());
     return 2;
@@ -60,6 +67,7 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     exit = ending;
   } catch (...) {
     RunExitActions();
+    dos::UnlockDrives();
     crt::StopScreen();
     throw;
   }
@@ -69,6 +77,7 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     exit = failedCheck;
   }
   RunExitActions();
+  dos::UnlockDrives();
   crt::StopScreen();
   PrintMessage(exit.message);
   return exit.code;
