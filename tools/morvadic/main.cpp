@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -22,6 +21,7 @@
 #include "dos/io_result.h"
 #include "dos/temporary_files.h"
 #include "program/command_line.h"
+#include "word_list.h"
 
 namespace fs = std::filesystem;
 
@@ -97,15 +97,16 @@ void CheckWord(const std::string& word, const std::string& where) {
 }
 
 std::vector<std::string> ReadWordList(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) throw ToolError{hostPath + ": cannot be read"};
   std::vector<std::string> words;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    const std::string word = TrimBoth(line);
-    if (word.empty()) continue;
-    CheckWord(word, hostPath + ":" + std::to_string(number) + ": ");
-    words.push_back(word);
+  try {
+    ReadWordListLines(hostPath, [&](const std::string& line, int number) {
+      const std::string word = TrimBoth(line);
+      if (word.empty()) return;
+      CheckWord(word, hostPath + ":" + std::to_string(number) + ": ");
+      words.push_back(word);
+    });
+  } catch (const WordListError& error) {
+    throw ToolError{error.message};
   }
   return words;
 }
