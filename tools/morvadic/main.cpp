@@ -96,14 +96,17 @@ void CheckWord(const std::string& word, const std::string& where) {
   }
 }
 
-std::vector<std::string> ReadWordList(const std::string& hostPath) {
-  std::vector<std::string> words;
+// The words of a word list, each followed by a line break: kept as one
+// string, a list of short words takes no more memory than its file.
+std::string ReadWordList(const std::string& hostPath) {
+  std::string words;
   try {
     ReadWordListLines(hostPath, [&](const std::string& line, int number) {
       const std::string word = TrimBoth(line);
       if (word.empty()) return;
       CheckWord(word, hostPath + ":" + std::to_string(number) + ": ");
-      words.push_back(word);
+      words += word;
+      words += '\n';
     });
   } catch (const WordListError& error) {
     throw ToolError{error.message};
@@ -148,10 +151,10 @@ void EditDictionary(const DictionaryFile& file, bool makeNew, const std::functio
 
 int NewCommand(const DictionaryFile& file, const std::vector<std::string>& args) {
   if (file.exists) throw ToolError{file.hostPath + ": exists already; new makes a new file"};
-  const std::vector<std::string> words = args.size() > 1 ? ReadWordList(args[1])
-                                                         : std::vector<std::string>{};
+  const std::string words = args.size() > 1 ? ReadWordList(args[1]) : std::string();
   EditDictionary(file, true, [&] {
-    for (const std::string& word : words) AddWord(word);
+    for (std::size_t start = 0, end; (end = words.find('\n', start)) != std::string::npos; start = end + 1)
+      AddWord(words.substr(start, end - start));
   });
   // The DOS layer makes new names in upper case, so a name given otherwise
   // is not the one the user will look for.
