@@ -88,105 +88,99 @@ bool ParseNumberedKey(std::string_view name, PcKey& key) {
   return true;
 }
 
-// Walks the script one character at a time and keeps the line and column
-// for the messages.
-class ScriptReader {
- public:
-  explicit ScriptReader(const std::string& script) : script_(script) {}
-
-  bool AtEnd() const { return pos_ >= script_.size(); }
-  char Peek() const { return script_[pos_]; }
-  std::size_t Pos() const { return pos_; }
-  int Line() const { return line_; }
-  int Column() const { return column_; }
-
-  // The next character in code page 437. A byte that is not UTF-8 is taken
-  // as a code page 437 character as it stands, so that a script written in
-  // the DOS code page also plays.
-  std::uint8_t NextChar() {
-    char32_t c;
-    int length = DecodeUtf8(script_, pos_, c);
-    std::uint8_t ch;
-    if (length <= 0) {
-      ch = static_cast<std::uint8_t>(script_[pos_]);
-      length = 1;
-    } else if (c < 0x80) {
-      ch = static_cast<std::uint8_t>(c);
-    } else {
-      const int mapped = UnicodeToCp437(c);
-      if (mapped < 0)
-        Fail(Line(), Column(), "\"" + script_.substr(pos_, length) + "\" is not a code page 437 character");
-      ch = static_cast<std::uint8_t>(mapped);
-    }
-    Advance(length);
-    return ch;
-  }
-
-  void Advance(std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes && pos_ < script_.size(); ++i) {
-      if (script_[pos_] == '\n') {
-        ++line_;
-        column_ = 1;
-      } else if ((static_cast<unsigned char>(script_[pos_]) & 0xC0) != 0x80) {
-        ++column_;
-      }
-      ++pos_;
-    }
-  }
-
-  [[noreturn]] static void Fail(int line, int column, const std::string& what) {
-    throw StartError("key script line " + std::to_string(line) + ", column " + std::to_string(column) +
-                     ": " + what);
-  }
-
- private:
-  const std::string& script_;
-  std::size_t pos_ = 0;
-  int line_ = 1;
-  int column_ = 1;
-};
+[[noreturn]] void Fail(int line, int column, const std::string& what) {
+  throw StartError("key script line " + std::to_string(line) + ", column " + std::to_string(column) +
+                   ": " + what);
+}
 
 }  // namespace
 
-std::vector<ScriptStep> ParseKeyScript(const std::string& script) {
-  std::vector<ScriptStep> steps;
-  ScriptReader reader(script);
-  while (!reader.AtEnd()) {
-    const char next = reader.Peek();
+void KeyScriptParser::Feed(std::string_view bytes) {
+  // What the steps taken so far were made of is not needed again.
+  bytes_.erase(0, pos_);
+  pos_ = 0;
+  bytes_.append(bytes);
+}
+
+void KeyScriptParser::EndOfScript() { ended_ = true; }
+
+// The next character in code page 437. A byte that is not UTF-8 is taken as
+// a code page 437 character as it stands, so that a script written in the
+// DOS code page also plays.
+std::uint8_t KeyScriptParser::NextChar() {
+  char32_t c;
+  int length = DecodeUtf8(bytes_, pos_, c);
+  std::uint8_t ch;
+  if (length <= 0) {
+    ch = static_cast<std::uint8_t>(bytes_[pos_]);
+    length = 1;
+  } else if (c < 0x80) {
+    ch = static_cast<std::uint8_t>(c);
+  } else {
+    const int mapped = UnicodeToCp437(c);
+    if (mapped < 0) Fail(line_, column_, "\"" + bytes_.substr(pos_, length) + "\" is not a code page 437 character");
+    ch = static_cast<std::uint8_t>(mapped);
+  }
+  Advance(length);
+  return ch;
+}
+
+// Moves on over bytes, keeping the line and column for the messages.
+void KeyScriptParser::Advance(std::size_t count) {
+  for (std::size_t i = 0; i < count && pos_ < bytes_.size(); ++i) {
+    if (bytes_[pos_] == '\n') {
+      ++line_;
+      column_ = 1;
+    } else if ((static_cast<unsigned char>(bytes_[pos_]) & 0xC0) != 0x80) {
+      ++column_;
+    }
+    ++pos_;
+  }
+}
+
+std::optional<ScriptStep> KeyScriptParser::Next() {
+  for (;;) {
+    if (pos_ >= bytes_.size()) return std::nullopt;
+    const char next = bytes_[pos_];
     if (next == '\r' || next == '\n') {
-      reader.Advance(1);
+      Advance(1);
       continue;
     }
     if (next != '<') {
-      steps.push_back(ScriptStep{false, CharKey(reader.NextChar()), {}});
-      continue;
+      // A character whose bytes have not all come yet waits for the rest.
+      char32_t c;
+      if (!ended_ && DecodeUtf8(bytes_, pos_, c) < 0) return std::nullopt;
+      return ScriptStep{false, CharKey(NextChar()), {}};
     }
-    const int line = reader.Line();
-    const int column = reader.Column();
-    reader.Advance(1);
-    if (!reader.AtEnd() && reader.Peek() == '<') {
-      reader.Advance(1);
-      steps.push_back(ScriptStep{false, CharKey('<'), {}});
-      continue;
+    // Whether a "<" is a "<<" or opens a name is known from what follows
+    // it, which may not have come yet.
+    if (!ended_ && pos_ + 1 >= bytes_.size()) return std::nullopt;
+    if (pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '<') {
+      Advance(2);
+      return ScriptStep{false, CharKey('<'), {}};
     }
-    const std::size_t close = script.find('>', reader.Pos());
-    if (close == std::string::npos)
-      ScriptReader::Fail(line, column, "\"<\" without \">\" (a \"<\" to type is written \"<<\")");
-    if (script[reader.Pos()] == '?') {
-      reader.Advance(1);
+    const std::size_t close = bytes_.find('>', pos_ + 1);
+    if (close == std::string::npos) {
+      if (!ended_) return std::nullopt;
+      Fail(line_, column_, "\"<\" without \">\" (a \"<\" to type is written \"<<\")");
+    }
+    const int line = line_;
+    const int column = column_;
+    Advance(1);
+    if (bytes_[pos_] == '?') {
+      Advance(1);
       std::string text;
       // Line breaks are no part of a check either: a long check may be
       // broken over lines in a script file like everything else.
-      while (reader.Pos() < close) {
-        if (reader.Peek() == '\r' || reader.Peek() == '\n') reader.Advance(1);
-        else text += static_cast<char>(reader.NextChar());
+      while (pos_ < close) {
+        if (bytes_[pos_] == '\r' || bytes_[pos_] == '\n') Advance(1);
+        else text += static_cast<char>(NextChar());
       }
-      reader.Advance(1);
-      if (text.empty()) ScriptReader::Fail(line, column, "empty screen check <?>");
-      steps.push_back(ScriptStep{true, {}, text});
-      continue;
+      Advance(1);
+      if (text.empty()) Fail(line, column, "empty screen check <?>");
+      return ScriptStep{true, {}, text};
     }
-    const std::string name = script.substr(reader.Pos(), close - reader.Pos());
+    const std::string name = bytes_.substr(pos_, close - pos_);
     PcKey key{};
     bool known = ParseNumberedKey(name, key);
     for (const NamedKey& named : NamedKeys()) {
@@ -196,10 +190,18 @@ std::vector<ScriptStep> ParseKeyScript(const std::string& script) {
         known = true;
       }
     }
-    if (!known) ScriptReader::Fail(line, column, "unknown key <" + name + ">");
-    reader.Advance(close + 1 - reader.Pos());
-    steps.push_back(ScriptStep{false, key, {}});
+    if (!known) Fail(line, column, "unknown key <" + name + ">");
+    Advance(close + 1 - pos_);
+    return ScriptStep{false, key, {}};
   }
+}
+
+std::vector<ScriptStep> ParseKeyScript(const std::string& script) {
+  KeyScriptParser parser;
+  parser.Feed(script);
+  parser.EndOfScript();
+  std::vector<ScriptStep> steps;
+  while (std::optional<ScriptStep> step = parser.Next()) steps.push_back(std::move(*step));
   return steps;
 }
 

@@ -3,7 +3,11 @@
 // Internal to the console.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/pc_key.h"
@@ -16,6 +20,31 @@ struct ScriptStep {
   bool isCheck;
   PcKey key;               // when !isCheck
   std::string checkText;   // when isCheck, in code page 437
+};
+
+// Parses a script as its bytes arrive, so that a script read from a pipe
+// is never held whole: a step is given as soon as its bytes are all there,
+// and a named key, a check or a character may straddle two feeds. The
+// notation is that of ParseKeyScript; a fault throws crt::StartError as it
+// does.
+class KeyScriptParser {
+ public:
+  void Feed(std::string_view bytes);
+  // No more bytes will come: what is left must be whole steps.
+  void EndOfScript();
+  // The next step; nullopt when the bytes fed so far hold no whole one, or
+  // after EndOfScript when the script is used up.
+  std::optional<ScriptStep> Next();
+
+ private:
+  std::uint8_t NextChar();
+  void Advance(std::size_t count);
+
+  std::string bytes_;  // fed and not yet taken from pos_ on
+  std::size_t pos_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+  bool ended_ = false;
 };
 
 // Parses a script. Text stands for its own characters (UTF-8, converted to

@@ -35,13 +35,28 @@ void StartKeyboard(const std::string& logPath, const std::string& recordPath);
 // every key wait; keyTaken tells the display that the program works again.
 void SetKeySource(std::unique_ptr<KeySource> source, std::function<void()> showScreen,
                   std::function<void()> keyTaken);
-// Ends the run's key calls and closes the log and the recording.
-void StopKeyboard();
+// Ends the run's key calls and closes the log and the recording. Gives why
+// one of them could not be written (a line for each), or "".
+std::string StopKeyboard();
 // Serves the key source's checks of the final screen (see KeySource); throws
 // ProgramExit when one fails.
 void ServeFinalChecks();
 
-// The keys of a parsed script (see key_script.h).
+// The keys of a script given whole (see key_script.h), parsed at once;
+// throws StartError for a fault.
 std::unique_ptr<KeySource> MakeScriptKeySource(const std::string& script);
+// The keys of a script read from fd as the program wants them (see
+// key_script_stream.h); name says where it comes from. A fault, a failed
+// read or a script past its limit ends the run with exit code 2 when it is
+// met.
+std::unique_ptr<KeySource> MakeStreamKeySource(int fd, bool owned, const std::string& name);
+
+// The key source of a run: the script of MORVA_KEYS, of MORVA_KEYS_FILE or
+// of a standard input that is not a terminal; nullptr when the keys come
+// from the keyboard. A script in a string or a regular file is read and
+// checked whole here; one from a pipe or a device as it is wanted. Throws
+// StartError for a script that cannot be opened or read, is too long or
+// (read whole) has a fault.
+std::unique_ptr<KeySource> OpenKeyScript();
 
 }  // namespace crt

@@ -33,7 +33,8 @@ void ServeKeyWait() {
   if (keyboard.showScreen) keyboard.showScreen();
   if (keyboard.waitServed) return;
   ++keyboard.waitCount;
-  keyboard.screenLog.Append(ScreenLogEntry(keyboard.waitCount));
+  // The snapshot costs a walk over the whole screen: made only for a log.
+  if (keyboard.screenLog.IsOpen()) keyboard.screenLog.Append(ScreenLogEntry(keyboard.waitCount));
   keyboard.waitServed = true;
   if (keyboard.source) keyboard.source->BeginWait();
 }
@@ -53,15 +54,17 @@ void SetKeySource(std::unique_ptr<KeySource> source, std::function<void()> showS
   keyboard.keyTaken = std::move(keyTaken);
 }
 
-void StopKeyboard() {
+std::string StopKeyboard() {
   keyboard.source.reset();
   keyboard.showScreen = nullptr;
   keyboard.keyTaken = nullptr;
   keyboard.pendingScan.reset();
   keyboard.waitServed = false;
   keyboard.waitCount = 0;
-  keyboard.screenLog.Close();
-  keyboard.recording.Close();
+  std::string errors = keyboard.screenLog.Close();
+  if (const std::string error = keyboard.recording.Close(); !error.empty())
+    errors += (errors.empty() ? "" : "\n") + error;
+  return errors;
 }
 
 void ServeFinalChecks() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace crt {
 
@@ -16,8 +17,9 @@ class ScreenBackend {
   virtual void ScreenChanged() {}
   // The program has taken a key and works again.
   virtual void KeyTaken() {}
-  // Shows the final screen and gives the terminal back. Called once.
-  virtual void Stop() = 0;
+  // Shows the final screen and gives the terminal back. Called once. Gives
+  // why the final screen could not be shown, or "" when it was.
+  virtual std::string Stop() = 0;
 };
 
 // Prints the 25 rows to standard output at the end.

@@ -20,14 +20,21 @@ class RunFile {
 
   // Opens path for appending or, with truncate, afresh. Throws StartError.
   void Open(const std::string& path, bool truncate, const char* what);
-  void Close();
+  // Closes the file; gives why a write or the close failed since Open, or
+  // "" when every byte reached the file.
+  std::string Close();
   bool IsOpen() const { return file_ != nullptr; }
   // Writes and flushes at once, so that the file is complete however the
-  // run ends.
+  // run ends. A failure is kept for Close to tell; the run goes on, since
+  // the file only records it.
   void Append(const std::string& text);
 
  private:
+  void Failed(int error);
+
   std::FILE* file_ = nullptr;
+  std::string name_;   // what the file is and its path, for the message
+  std::string error_;  // the first failure
 };
 
 // The snapshot text of one key wait.

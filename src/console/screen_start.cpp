@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "console/deadly_signals.h"
@@ -30,31 +28,6 @@ std::string EnvOr(const char* name, const std::string& fallback = "") {
 }
 
 bool EnvSet(const char* name) { return std::getenv(name) != nullptr; }
-
-// The script of MORVA_KEYS, MORVA_KEYS_FILE or a standard input that is not
-// a terminal; nullopt when the keys come from the keyboard.
-std::optional<std::string> KeyScriptText() {
-  if (EnvSet("MORVA_KEYS")) return EnvOr("MORVA_KEYS");
-  if (EnvSet("MORVA_KEYS_FILE")) {
-    const std::string path = EnvOr("MORVA_KEYS_FILE");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw StartError("cannot read key script " + path + ": " + std::strerror(errno));
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  if (!isatty(STDIN_FILENO)) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
-      else if (got == 0) break;
-      else if (errno != EINTR) throw StartError(std::string("cannot read key script from standard input: ") +
-                                                std::strerror(errno));
-    }
-    return text;
-  }
-  return std::nullopt;
-}
 
 bool WantHeadless() {
   const std::string kind = EnvOr("MORVA_SCREEN");
@@ -79,8 +52,7 @@ void StartScreen() {
   // Everything that can be refused is checked before the terminal is
   // touched, so that a start-up error leaves it as it was.
   const bool headless = WantHeadless();
-  std::unique_ptr<KeySource> keys;
-  if (std::optional<std::string> script = KeyScriptText()) keys = MakeScriptKeySource(*script);
+  std::unique_ptr<KeySource> keys = OpenKeyScript();
   TerminalInfo terminal{0, LocaleUsesUtf8()};
   int videoMode;
   if (headless) {
@@ -110,15 +82,18 @@ void StartScreen() {
   SetScreenChangeListener([shown] { shown->ScreenChanged(); });
 }
 
-void StopScreen() {
+std::string StopScreen() {
   SetScreenChangeListener(nullptr);
+  std::string errors;
   if (backend) {
     std::unique_ptr<ScreenBackend> stopping = std::move(backend);
-    stopping->Stop();
+    errors = stopping->Stop();
   }
-  StopKeyboard();
+  if (const std::string error = StopKeyboard(); !error.empty())
+    errors += (errors.empty() ? "" : "\n") + error;
   CloseTerminal();
   ReleaseDeadlySignals();
+  return errors;
 }
 
 }  // namespace crt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace crt {
 
@@ -20,7 +21,8 @@ void StartScreen();
 
 // Shows the final screen (the terminal keeps it and gets a new line below the
 // cursor's row; headless prints the 25 rows) and restores the terminal.
-// Safe to call more than once.
-void StopScreen();
+// Safe to call more than once. Gives why the final screen, the screen log
+// or the key recording could not be written (a line for each), or "".
+std::string StopScreen();
 
 }  // namespace crt

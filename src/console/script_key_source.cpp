@@ -1,13 +1,15 @@
 // Keys from a key script. A scripted key becomes available only when the
 // program waits for it, so a program's start-up keyboard flush cannot eat
 // the script; at that wait the script's screen checks are served first.
+#include <deque>
 #include <optional>
-#include <vector>
 
 #include "console/cp437.h"
 #include "console/key_script.h"
+#include "console/key_script_stream.h"
 #include "console/key_source.h"
 #include "console/program_exit.h"
+#include "console/screen_start.h"
 #include "console/screen_text.h"
 
 namespace crt {
@@ -22,13 +24,18 @@ std::string AsUtf8(const std::string& cp437) {
 
 class ScriptKeySource : public KeySource {
  public:
-  explicit ScriptKeySource(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+  // The steps parsed before the start, and the stream that gives the rest
+  // as they are wanted (none when the script was read whole).
+  ScriptKeySource(std::vector<ScriptStep> steps, std::unique_ptr<KeyScriptStream> stream)
+      : ahead_(steps.begin(), steps.end()), stream_(std::move(stream)) {}
 
   void BeginWait() override {
     if (ready_) return;
     ServeChecks();
-    if (next_ == steps_.size()) throw ProgramExit{3, "key script ended"};
-    ready_ = steps_[next_++].key;
+    const ScriptStep* step = NextStep();
+    if (!step) throw ProgramExit{3, "key script ended"};
+    ready_ = step->key;
+    ahead_.pop_front();
   }
 
   // A check written after the last key is the script's word on how the run
@@ -49,29 +56,53 @@ class ScriptKeySource : public KeySource {
   }
 
  private:
+  // The step that stands next, read from the stream when none is parsed;
+  // nullptr when the script is used up. A script read as the run goes can
+  // fail only now: that ends the run as a refused script ends its start.
+  const ScriptStep* NextStep() {
+    if (ahead_.empty() && stream_) {
+      std::optional<ScriptStep> step;
+      try {
+        step = stream_->Next();
+      } catch (const StartError& error) {
+        stream_.reset();
+        throw ProgramExit{2, error.what()};
+      }
+      if (step) ahead_.push_back(std::move(*step));
+      else stream_.reset();
+    }
+    return ahead_.empty() ? nullptr : &ahead_.front();
+  }
+
   // Serves the checks that stand next. A failed check spends the script, so
   // that nothing is served after the program has been ended by it.
   void ServeChecks() {
-    while (next_ < steps_.size() && steps_[next_].isCheck) {
-      const std::string& expected = steps_[next_].checkText;
-      if (!ScreenShows(expected)) {
-        const std::string message = "key script expected: " + AsUtf8(expected);
-        next_ = steps_.size();
+    while (const ScriptStep* step = NextStep()) {
+      if (!step->isCheck) break;
+      if (!ScreenShows(step->checkText)) {
+        const std::string message = "key script expected: " + AsUtf8(step->checkText);
+        ahead_.clear();
+        stream_.reset();
         throw ProgramExit{4, message};
       }
-      ++next_;
+      ahead_.pop_front();
     }
   }
 
-  std::vector<ScriptStep> steps_;
-  std::size_t next_ = 0;
+  std::deque<ScriptStep> ahead_;
+  std::unique_ptr<KeyScriptStream> stream_;
   std::optional<PcKey> ready_;
 };
 
 }  // namespace
 
 std::unique_ptr<KeySource> MakeScriptKeySource(const std::string& script) {
-  return std::make_unique<ScriptKeySource>(ParseKeyScript(script));
+  return std::make_unique<ScriptKeySource>(ParseKeyScript(script), nullptr);
+}
+
+std::unique_ptr<KeySource> MakeStreamKeySource(int fd, bool owned, const std::string& name) {
+  return std::make_unique<ScriptKeySource>(std::vector<ScriptStep>{},
+                                           std::make_unique<KeyScriptStream>(fd, owned, name));
 }
 
 }  // namespace crt

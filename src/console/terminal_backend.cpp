@@ -81,9 +81,10 @@ class TerminalBackend : public ScreenBackend {
 
   void KeyTaken() override { workStarted_ = Clock::now(); }
 
-  void Stop() override {
+  std::string Stop() override {
     Show();
     if (tooSmallShown_) ShowFinalScreenAsText();
+    return "";
   }
 
  private:

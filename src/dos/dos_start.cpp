@@ -141,6 +141,15 @@ void ParseBios(const std::string& value, std::array<std::uint8_t, 11>& tail) {
   if (date.size() != 8 || date[2] != '/' || date[5] != '/' || !AllDigits(date.substr(0, 2)) ||
       !AllDigits(date.substr(3, 2)) || !AllDigits(date.substr(6, 2)))
     Fail("MORVA_BIOS", value, "no BIOS date mm/dd/yy");
+  // The date must be one that a calendar has. The century is not written,
+  // so February 29 is allowed in every year that 4 divides (2000 was one).
+  const int month = std::stoi(date.substr(0, 2));
+  const int day = std::stoi(date.substr(3, 2));
+  const int year = std::stoi(date.substr(6, 2));
+  static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] ||
+      (month == 2 && day == 29 && year % 4 != 0))
+    Fail("MORVA_BIOS", value, "a BIOS date mm/dd/yy that no calendar has");
   for (std::size_t i = 0; i < 8; ++i) tail[i] = static_cast<std::uint8_t>(date[i]);
   tail[8] = 0x00;
   tail[9] = model;

@@ -50,7 +50,15 @@ int CopyFile(const std::string& sourcePath, const std::string& destinationPath, 
 
   // Step 4.
   int result = kCopied;
-  while (result == kCopied && !source.Eof()) {
+  while (result == kCopied) {
+    // The test for the source's end reads the source too: its failure is a
+    // read failure, and left pending it would be taken for the next write's.
+    const bool atEnd = source.Eof();
+    if (Failed()) {
+      result = kReadFailed;
+      break;
+    }
+    if (atEnd) break;
     const std::size_t got = source.BlockRead(buffer, size);
     if (Failed()) {
       result = kReadFailed;

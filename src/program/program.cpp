@@ -78,7 +78,19 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
   }
   RunExitActions();
   dos::UnlockDrives();
-  crt::StopScreen();
+  const std::string lostOutput = crt::StopScreen();
   PrintMessage(exit.message);
+  // A run that went well but whose final screen or log did not reach its
+  // file has not given the user all it made; a run that failed keeps the
+  // code that says how.
+  if (!lostOutput.empty()) {
+    for (std::size_t start = 0;;) {
+      const std::size_t end = lostOutput.find('\n', start);
+      PrintMessage(std::string(name) + ": " + lostOutput.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    if (exit.code == 0) exit.code = kOutputLost;
+  }
   return exit.code;
 }

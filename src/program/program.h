@@ -15,5 +15,9 @@
 // are served on the final screen; a failed one ends with exit code 4. A
 // signal that ends the run removes the DOS layer's temporary files and gives
 // the terminal back before the program ends by it. Returns the exit code: 0
-// when body returns.
+// when body returns. When the final screen (headless, on standard output),
+// the screen log or the key recording could not be written, each failure is
+// printed as "<name>: <message>" and a run that would end with 0 ends with
+// kOutputLost.
+constexpr int kOutputLost = 6;
 int RunProgram(const char* name, const char* argv0, const std::function<void()>& body);

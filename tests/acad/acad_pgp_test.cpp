@@ -5,6 +5,7 @@
 
 #include "acad/acad_editing.h"
 #include "acad_stage_run.h"
+#include "program/program.h"
 #include "support/file_size_limit.h"
 
 namespace {
@@ -215,7 +216,10 @@ TEST(AcadPgp, FullDiskStopsWithEveryFileWhole) {
       run = RunAcadStage(tree, "<Enter><Enter><Enter>", dirs, {}, EditPgp,
                          [] { RunState.InstallDir = "C:\\M"; });
     }
-    EXPECT_EQ(run.exitCode, 0);
+    // The final screen goes to the captured standard output, a file on the
+    // same full disk: a run that cannot show it all says so with
+    // kOutputLost, which it gives only where it would have ended with 0.
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == kOutputLost) << run.exitCode;
     EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(c.code));
     EXPECT_EQ(tree.Read("c/ACAD/ACAD.PGP"), pairFits ? pair : "");
     EXPECT_EQ(tree.Read("d/ACAD/ACAD_PGP.000"), "; older\r\n");

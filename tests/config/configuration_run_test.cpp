@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "program/program.h"
 #include "support/file_size_limit.h"
 #include "support/installer_run.h"
 
@@ -276,7 +277,10 @@ TEST(ConfigurationRun, AFullDiskLeavesEveryFileItsOwn) {
       FileSizeLimit limit(c.limit);
       run = RunWholeInstaller(tree, keys, "c/MORVA");
     }
-    EXPECT_EQ(run.exitCode, 0);
+    // The final screen goes to the captured standard output, a file on the
+    // same full disk: a run that cannot show it all says so with
+    // kOutputLost, which it gives only where it would have ended with 0.
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == kOutputLost) << run.exitCode;
     EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(c.stepCode));
     std::set<std::string> expectedNames;
     for (const auto& [name, content] : c.after) {

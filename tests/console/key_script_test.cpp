@@ -1,10 +1,13 @@
 // The key script notation: parsing and the notation that recordings use.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "console/key_script.h"
+#include "console/key_source.h"
+#include "console/program_exit.h"
 #include "console/screen_start.h"
 
 namespace {
@@ -98,6 +101,75 @@ TEST(KeyScript, TheNotationOfEveryKeyParsesBackToThatKey) {
   EXPECT_EQ(KeyNotation(ExtendedKey(59)), "<F1>");
   // A NUL in a script is recorded so that the recording plays back.
   EXPECT_EQ(KeyNotation(CharKey(0)), "<Char-0>");
+}
+
+// The steps of a script fed to the parser in pieces of the given size, in
+// the compact form of Steps; a fault as its message.
+std::string StepsInPieces(const std::string& script, std::size_t piece) {
+  KeyScriptParser parser;
+  std::vector<ScriptStep> steps;
+  try {
+    for (std::size_t at = 0; at < script.size(); at += piece) {
+      parser.Feed(script.substr(at, piece));
+      while (std::optional<ScriptStep> step = parser.Next()) steps.push_back(*step);
+    }
+    parser.EndOfScript();
+    while (std::optional<ScriptStep> step = parser.Next()) steps.push_back(*step);
+  } catch (const StartError& error) {
+    return error.what();
+  }
+  std::string out;
+  for (const ScriptStep& step : steps) {
+    if (step.isCheck) out += "{" + step.checkText + "}";
+    else if (step.key.ch == 0) out.append("[").append(std::to_string(step.key.scan)).append("]");
+    else out += static_cast<char>(step.key.ch);
+  }
+  return out;
+}
+
+// A script read from a pipe arrives in pieces that may cut a named key, a
+// check, a "<<" or a UTF-8 character anywhere: every cut gives the steps,
+// and the faults, of the script read whole.
+TEST(KeyScript, PiecesGiveTheStepsOfTheWholeScript) {
+  const std::string scripts[] = {
+      "I<Enter>\nC:\\MORVA<Enter><?Installation or Configuration?>y<<x<F10>\xc3\xa9\xe2\x94\x80<Esc>",
+      "ab\n<Enter>\nx<F13>",    // a fault after keys
+      "y<Enter",                 // a "<" never closed
+      "\xe2\x82\xac",           // no code page 437 character
+      "<",                       // a "<" at the very end
+      "abc\xc3",                 // a UTF-8 start that the script ends in
+  };
+  for (const std::string& script : scripts) {
+    std::string whole;
+    try {
+      whole = Steps(script);
+    } catch (const StartError& error) {
+      whole = error.what();
+    }
+    for (std::size_t piece = 1; piece <= script.size(); ++piece)
+      EXPECT_EQ(StepsInPieces(script, piece), whole) << script << " in pieces of " << piece;
+  }
+}
+
+// Keys from a pipe are given while the pipe is still open: the program
+// does not wait for a script's end before its first key.
+TEST(KeyScript, KeysFromAPipeComeBeforeItsEnd) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "a<Enter>", 8), 8);
+  const std::unique_ptr<KeySource> keys = MakeStreamKeySource(fds[0], true, "from a pipe");
+  EXPECT_EQ(keys->TakeKey(), CharKey('a'));
+  EXPECT_EQ(keys->TakeKey(), CharKey(13));
+  ASSERT_EQ(write(fds[1], "<F1>", 4), 4);
+  EXPECT_EQ(keys->TakeKey(), ExtendedKey(59));
+  close(fds[1]);
+  try {
+    keys->BeginWait();
+    ADD_FAILURE() << "a key after the pipe's end";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 3);
+    EXPECT_EQ(exit.message, "key script ended");
+  }
 }
 
 }  // namespace

@@ -53,6 +53,38 @@ TEST_F(DriveMapTest, MalformedVariablesNameTheVariableAndTheEntry) {
   }
 }
 
+// A BIOS date is checked as a date: the months' lengths, and February 29
+// in the years that 4 divides, whichever century the two digits mean.
+TEST_F(DriveMapTest, BiosDatesAreDatesACalendarHas) {
+  struct Case {
+    const char* date;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"01/01/00", true},  {"12/31/99", true},  {"06/10/85", true},  {"02/29/88", true},
+      {"02/29/00", true},  {"04/30/91", true},  {"02/28/89", true},  {"13/45/85", false},
+      {"00/10/85", false}, {"13/01/85", false}, {"06/00/85", false}, {"01/32/85", false},
+      {"04/31/91", false}, {"02/30/88", false}, {"02/29/89", false}, {"11/31/90", false},
+  };
+  for (const Case& c : cases) {
+    tree.SetEnv("MORVA_DRIVES", "C=" + Drive("c"));
+    tree.SetEnv("MORVA_BIOS", std::string("FC,00,") + c.date);
+    try {
+      dos::StartDos("");
+      EXPECT_TRUE(c.accepted) << c.date << " was taken";
+      std::string date;
+      for (std::uint16_t offset = 0xFFF5; offset <= 0xFFFC; ++offset)
+        date += static_cast<char>(dos::BiosRomByte(offset));
+      EXPECT_EQ(date, c.date);
+    } catch (const dos::StartError& error) {
+      EXPECT_FALSE(c.accepted) << c.date << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find(std::string("\"FC,00,") + c.date + "\""),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 TEST_F(DriveMapTest, AMalformedDriveMapStopsAProgramBeforeItsScreen) {
   tree.SetEnv("MORVA_SCREEN", "headless");
   tree.SetEnv("MORVA_KEYS", "");

@@ -3,9 +3,12 @@
 // nothing of itself.
 #include "installer/copy_file.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
+
+#include <cerrno>
 
 #include <array>
 #include <ctime>
@@ -20,6 +23,30 @@
 #include "support/file_size_limit.h"
 #include "support/installer_run.h"
 #include "support/user_xattrs.h"
+
+// A disk that fails to tell a file's size: while a file is named here, the
+// host's fstat(2) of it fails with EIO from the call numbered failFrom on
+// (counted from 1), as on a failing disk. Every other fstat is the host's.
+namespace {
+struct StatFault {
+  dev_t device = 0;
+  ino_t inode = 0;
+  int calls = 0;
+  int failFrom = 0;  // 0: no fault planned
+} statFault;
+}  // namespace
+
+extern "C" int fstat(int fd, struct stat* info) {
+  using HostFstat = int (*)(int, struct stat*);
+  static const auto host = reinterpret_cast<HostFstat>(dlsym(RTLD_NEXT, "fstat"));
+  const int result = host(fd, info);
+  if (result == 0 && statFault.failFrom > 0 && info->st_dev == statFault.device &&
+      info->st_ino == statFault.inode && ++statFault.calls >= statFault.failFrom) {
+    errno = EIO;
+    return -1;
+  }
+  return result;
+}
 
 namespace {
 
@@ -176,6 +203,29 @@ TEST(CopyFile, ADiskThatFillsLeavesNothingOfTheCopy) {
         EXPECT_EQ(FileNames(tree.Path("c/MORVA")), std::set<std::string>{});
       }
     }
+  }
+}
+
+// The test for the source's end asks the host for the file's size; when
+// that fails, the copy failed reading, whether at its first end test or at
+// the one after the last block.
+TEST(CopyFile, AnEndTestThatCannotReadTheSourceIsAReadFailure) {
+  // The first fstat of the source asks whether the destination is the
+  // source itself; the second and third are the end tests.
+  for (const int failFrom : {2, 3}) {
+    SCOPED_TRACE(failFrom);
+    InstallerTree tree;
+    const fs::path source = tree.Write("a/MORVA.EXE", Bytes(2 * kBlock));
+    struct stat info {};
+    ASSERT_EQ(stat(source.c_str(), &info), 0);
+    int result = -1;
+    InLayer(tree, [&] {
+      statFault = {info.st_dev, info.st_ino, 0, failFrom};
+      result = Copy("A:\\MORVA.EXE", "C:\\MORVA\\MORVA.EXE");
+      statFault = {};
+    });
+    EXPECT_EQ(result, kReadFailed);
+    EXPECT_EQ(FileNames(tree.Path("c/MORVA")), std::set<std::string>{});
   }
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -22,6 +21,7 @@
 #include "dos/io_result.h"
 #include "dos/temporary_files.h"
 #include "program/command_line.h"
+#include "word_list.h"
 
 namespace fs = std::filesystem;
 
@@ -96,16 +96,20 @@ void CheckWord(const std::string& word, const std::string& where) {
   }
 }
 
-std::vector<std::string> ReadWordList(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) throw ToolError{hostPath + ": cannot be read"};
-  std::vector<std::string> words;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    const std::string word = TrimBoth(line);
-    if (word.empty()) continue;
-    CheckWord(word, hostPath + ":" + std::to_string(number) + ": ");
-    words.push_back(word);
+// The words of a word list, each followed by a line break: kept as one
+// string, a list of short words takes no more memory than its file.
+std::string ReadWordList(const std::string& hostPath) {
+  std::string words;
+  try {
+    ReadWordListLines(hostPath, [&](const std::string& line, int number) {
+      const std::string word = TrimBoth(line);
+      if (word.empty()) return;
+      CheckWord(word, hostPath + ":" + std::to_string(number) + ": ");
+      words += word;
+      words += '\n';
+    });
+  } catch (const WordListError& error) {
+    throw ToolError{error.message};
   }
   return words;
 }
@@ -147,10 +151,10 @@ void EditDictionary(const DictionaryFile& file, bool makeNew, const std::functio
 
 int NewCommand(const DictionaryFile& file, const std::vector<std::string>& args) {
   if (file.exists) throw ToolError{file.hostPath + ": exists already; new makes a new file"};
-  const std::vector<std::string> words = args.size() > 1 ? ReadWordList(args[1])
-                                                         : std::vector<std::string>{};
+  const std::string words = args.size() > 1 ? ReadWordList(args[1]) : std::string();
   EditDictionary(file, true, [&] {
-    for (const std::string& word : words) AddWord(word);
+    for (std::size_t start = 0, end; (end = words.find('\n', start)) != std::string::npos; start = end + 1)
+      AddWord(words.substr(start, end - start));
   });
   // The DOS layer makes new names in upper case, so a name given otherwise
   // is not the one the user will look for.
