@@ -27,7 +27,7 @@ class ScriptKeySource : public KeySource {
   void BeginWait() override {
     if (ready_) return;
     ServeChecks();
-    if (next_ == steps_.size()) throw ProgramExit{3, "key script ended"};
+    if (next_ == steps_.size()) throw ProgramExit{kExitKeysEnded, "key script ended"};
     ready_ = steps_[next_++].key;
   }
 
@@ -57,7 +57,7 @@ class ScriptKeySource : public KeySource {
       if (!ScreenShows(expected)) {
         const std::string message = "key script expected: " + AsUtf8(expected);
         next_ = steps_.size();
-        throw ProgramExit{4, message};
+        throw ProgramExit{kExitScriptCheckFailed, message};
       }
       ++next_;
     }

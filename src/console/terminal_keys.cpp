@@ -17,9 +17,10 @@ namespace crt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// Long enough for the rest of a sequence to arrive over a slow link, short
-// enough that Esc answers at once to a person.
-constexpr auto kEscDelay = std::chrono::milliseconds(100);
+// Long enough for the rest of a sequence, which a terminal sends in one
+// write, to arrive over a slow link; short enough that Esc answers at once
+// to a person.
+constexpr auto kEscDelay = std::chrono::milliseconds(30);
 // How long the DOS idle call lets pass while a program polls for keys.
 constexpr int kIdleMilliseconds = 20;
 
@@ -72,7 +73,7 @@ class TerminalKeySource : public KeySource {
       if (pending_.empty()) partialSince_ = Clock::now();
       pending_.append(buffer, static_cast<std::size_t>(got));
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-      throw ProgramExit{3, "keyboard input ended"};
+      throw ProgramExit{kExitKeysEnded, "keyboard input ended"};
     }
   }
 

@@ -48,10 +48,10 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     crt::StartScreen();
   } catch (const dos::StartError& error) {
     PrintMessage(std::string(name) + ": " + error.what());
-    return 2;
+    return kExitStartError;
   } catch (const crt::StartError& error) {
     PrintMessage(std::string(name) + ": " + error.what());
-    return 2;
+    return kExitStartError;
   }
   ProgramExit exit{0, ""};
   try {

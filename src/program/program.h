@@ -8,6 +8,11 @@
 
 #include "console/program_exit.h"
 
+// The exit code of a run that did not start: an argument the program does
+// not take, a malformed variable, a key script that cannot be read, no
+// terminal.
+constexpr int kExitStartError = 2;
+
 // Starts the DOS layer and the screen, runs body, and ends as described
 // above. A start-up error (dos::StartError, crt::StartError) is printed as
 // "<name>: <message>" on standard error with exit code 2, before the screen

@@ -160,7 +160,7 @@ TEST(AcadPgp, QuitAtTheDirectoryEndsTheInstaller) {
   InstallerTree tree;
   const InstallerRun run =
       RunAcadStage(tree, "<Enter>C:\\NONE<Enter><?Retry or Quit? [R/q]>Q<Enter>", {}, {}, EditPgp);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitQuitAtPrompt);
   EXPECT_EQ(InstallerRun::Row(1), " MORVA Installation aborted.");
   EXPECT_FALSE(tree.Exists("c/NONE"));
 }
@@ -215,7 +215,7 @@ TEST(AcadPgp, FullDiskStopsWithEveryFileWhole) {
       run = RunAcadStage(tree, "<Enter><Enter><Enter>", dirs, {}, EditPgp,
                          [] { RunState.InstallDir = "C:\\M"; });
     }
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, kExitFileError);
     EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(c.code));
     EXPECT_EQ(tree.Read("c/ACAD/ACAD.PGP"), pairFits ? pair : "");
     EXPECT_EQ(tree.Read("d/ACAD/ACAD_PGP.000"), "; older\r\n");

@@ -125,11 +125,12 @@ TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
 
   pane.SendKeys("F10");
   ASSERT_TRUE(pane.WaitFor([](const std::vector<std::string>& rows) {
-    return rows.size() > 2 && rows[2].rfind("ready>", 0) == 0;
+    return rows.size() > 3 && rows[3].rfind("ready>", 0) == 0;
   })) << pane.Screen();
   const std::vector<std::string> rows = pane.Rows();
   EXPECT_EQ(rows[0], "MORVA color configuration saved.  Changes to other MORVA characteristics");
   EXPECT_EQ(rows[1], "can be made with the MORVAIN installation/configuration program.");
+  EXPECT_EQ(rows[2].rfind("Written: C:\\MORVA\\MORVA.CFG (", 0), 0u) << rows[2];
   EXPECT_TRUE(pane.CursorShown());
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG").substr(0, 30), DosLines({"/E72", "/C0103", "/C0214", "/C0307"}));
 
