@@ -184,8 +184,9 @@ DecodedKey DecodeEscape(std::string_view bytes, bool moreMayFollow, bool utf8) {
   const char second = bytes[1];
   if (second == '[') {
     const DecodedKey csi = DecodeCsi(bytes, moreMayFollow);
-    // "ESC [" alone after the delay is Alt-[.
-    if (csi.consumed == 2 && bytes.size() == 2) return {2, AltCharacterKey('[')};
+    // "ESC [" alone after the delay, or before a byte that starts no
+    // sequence, is Alt-[.
+    if (csi.consumed == 2 && !csi.key) return {2, AltCharacterKey('[')};
     return csi;
   }
   if (second == 'O') return DecodeSs3(bytes, moreMayFollow);

@@ -21,6 +21,7 @@ using Clock = std::chrono::steady_clock;
 // write, to arrive over a slow link; short enough that Esc answers at once
 // to a person.
 constexpr auto kEscDelay = std::chrono::milliseconds(30);
+constexpr std::uint8_t kCtrlZ = 0x1A;
 // How long the DOS idle call lets pass while a program polls for keys.
 constexpr int kIdleMilliseconds = 20;
 
@@ -84,7 +85,16 @@ class TerminalKeySource : public KeySource {
       if (decoded.consumed == 0) return;
       pending_.erase(0, decoded.consumed);
       partialSince_ = Clock::now();
-      if (decoded.key) keys_.push_back(*decoded.key);
+      if (!decoded.key) continue;
+      // Ctrl-Z stops the program as in every other full-screen program;
+      // when it comes back, the screen is drawn again.
+      if (*decoded.key == CharKey(kCtrlZ) && SuspendByKey()) {
+        if (onSignal_) onSignal_();
+        continue;
+      }
+      // Keys typed while the terminal cannot show the screen answer nothing.
+      if (TerminalTooSmall()) continue;
+      keys_.push_back(*decoded.key);
     }
   }
 
