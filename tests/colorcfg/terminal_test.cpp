@@ -215,3 +215,43 @@ TEST(ConfiguratorTerminal, AfterTheEndNoRowCarriesColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConfiguratorTerminal, CtrlZSuspendsAndFgRedraws) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane run;
+  ASSERT_TRUE(run.ready);
+  run.pane.SendLine("set -m");
+  run.Start();
+  ASSERT_TRUE(run.Shows("MORVACFG v4.0")) << run.pane.Screen();
+  run.pane.SendKeys("C-z");
+  ASSERT_TRUE(run.Shows("Stopped")) << run.pane.Screen();
+  // The shell's lines come below the screen's last used row, not over it.
+  const std::vector<std::string> stopped = run.pane.Rows();
+  for (int row = 0; row < 15 && row < static_cast<int>(stopped.size()); ++row)
+    EXPECT_EQ(stopped[row].find("Stopped"), std::string::npos) << run.pane.Screen();
+  run.pane.SendLine("clear; fg");
+  ASSERT_TRUE(run.Shows("MORVACFG v4.0")) << run.pane.Screen();
+  run.pane.SendKeys("Escape");
+  EXPECT_TRUE(run.Shows("Escaped - user abort.  Configuration not saved.")) << run.pane.Screen();
+}
+
+TEST(ConfiguratorTerminal, AfterSigtermTheShellsLinesAreBelowTheScreen) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane run;
+  ASSERT_TRUE(run.ready);
+  run.Start();
+  ASSERT_TRUE(run.Shows("MORVACFG v4.0")) << run.pane.Screen();
+  const pid_t program = run.pane.ProgramPid();
+  ASSERT_GT(program, 0);
+  kill(program, SIGTERM);
+  ASSERT_TRUE(run.Shows("EXIT=143")) << run.pane.Screen();
+  const std::vector<std::string> rows = run.pane.Rows();
+  // The key-help line on row 15 is the screen's last used row.
+  ASSERT_GT(rows.size(), 15u);
+  EXPECT_NE(rows[14].find("F10"), std::string::npos) << run.pane.Screen();
+  for (int row = 0; row < 15; ++row) EXPECT_EQ(rows[row].find("EXIT="), std::string::npos) << run.pane.Screen();
+}
+
+}  // namespace

@@ -215,10 +215,10 @@ TEST_F(DemoInTerminal, ADeadlySignalGivesTheTerminalBackAndLeavesTheScreen) {
     const auto rows = pane.Rows();
     EXPECT_EQ(rows[0], " Screen test: code page 437, attributes, keys");
     EXPECT_EQ(rows[19], " Last key: 97");
-    // The shell goes on below the cursor's row, 20, some shells first
-    // saying why the program ended.
-    EXPECT_TRUE(rows[20] == exit || rows[20].find("EXIT=") == std::string::npos) << rows[20];
-    EXPECT_EQ(rows[20].find("Keys:"), std::string::npos) << rows[20];
+    // The shell goes on below the screen's last used row, not below the
+    // cursor's row 20, so the rows under the cursor stay as they were.
+    EXPECT_EQ(rows[20], " Keys: 97");
+    for (int row = 0; row <= 20; ++row) EXPECT_EQ(rows[row].find("EXIT="), std::string::npos) << row;
   }
 }
 
