@@ -96,6 +96,7 @@ void RemoveRoutine(const RoutineHead& head, const std::string& currentLine,
   if (removal.ParenError) {
     const std::string name = head.name;
     AbortInstaller({" Found parentheses error in existing " + name + " routine in your ACAD.LSP file.",
-                    " Manually remove " + name + " from your ACAD.LSP file and run MORVAIN again."});
+                    " Manually remove " + name + " from your ACAD.LSP file and run MORVAIN again."},
+                   kExitParenthesisError);
   }
 }

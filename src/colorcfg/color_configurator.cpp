@@ -37,6 +37,8 @@ const char* const kSaved1 = "MORVA color configuration saved.  Changes to other 
 const char* const kSaved2 = "can be made with the MORVAIN installation/configuration program.";
 const char* const kEscaped = "Escaped - user abort.  Configuration not saved.";
 const char* const kSaveError = " error saving configuration file.";
+const char* const kWritten = "Written: ";
+const char* const kNotWritten = "Not written: ";
 
 enum class Outcome { Saved, Escaped, SaveFailed };
 
@@ -47,7 +49,7 @@ void LocateEditor() {
   if (!FindOnPath(kEditorProgram, found)) {
     crt::WriteLn();
     crt::WriteLn(kNotFound);
-    throw ProgramExit{1, ""};
+    throw ProgramExit{kExitNoColourEditor, ""};
   }
   const std::string directory = WithBackslash(DirectoryPart(dos::FullPath(found)));
   ColorRun.EditorDir = directory.substr(0, kEditorDirLength);
@@ -95,7 +97,7 @@ void RequireColourMode() {
   crt::GotoXY(1, kMessageRow);
   crt::WriteLn(ColorRun.ForceMono ? kForcedMono : kMonoScreen);
   crt::WriteLn(kModeAborted);
-  throw ProgramExit{1, ""};
+  throw ProgramExit{kExitNoColourEditor, ""};
 }
 
 // Steps 7 to 9: the screen, the editing, and the save that F10 asks for.
@@ -106,8 +108,15 @@ Outcome EditColors() {
   return SaveEditorColors() ? Outcome::Saved : Outcome::SaveFailed;
 }
 
+// Which file the save was for, as DOS and the host name it: the editor
+// found on MORVA_PATH may live on another drive than the user thought.
+std::string ConfigFileLine(const char* what) {
+  return what + ColorRun.ConfigPath + " (" + dos::HostPath(ColorRun.ConfigPath) + ")";
+}
+
 // Steps 10 and 11: the screen as the program found it, cleared, with the
-// outcome from row 1.
+// outcome from row 1 and the file it concerns. A run that saved nothing ends with its own exit code,
+// so that a failed save is not reported as a success.
 void ShowOutcome(Outcome outcome) {
   RestoreStartScreen();
   crt::GotoXY(1, 1);
@@ -116,13 +125,15 @@ void ShowOutcome(Outcome outcome) {
     case Outcome::Saved:
       crt::WriteLn(kSaved1);
       crt::WriteLn(kSaved2);
+      crt::WriteLn(ConfigFileLine(kWritten));
       break;
     case Outcome::Escaped:
       crt::WriteLn(kEscaped);
-      break;
+      throw ProgramExit{kExitEscaped, ""};
     case Outcome::SaveFailed:
       crt::WriteLn(std::string(SaveFailureReason(ColorRun.LastIoError)) + kSaveError);
-      break;
+      crt::WriteLn(ConfigFileLine(kNotWritten));
+      throw ProgramExit{kExitSaveFailed, ""};
   }
 }
 
@@ -157,6 +168,6 @@ void RunColorConfigurator() {
   // Step 6.
   RequireColourMode();
 
-  // Steps 7 to 11. Every outcome ends with exit code 0.
+  // Steps 7 to 11.
   ShowOutcome(EditColors());
 }

@@ -3,9 +3,18 @@
 // saving, and the closing message.
 #pragma once
 
-// The whole program; the body of RunProgram. Returns for exit code 0 and
-// ends with ProgramExit code 1 when MORVA.EXE cannot be found or the screen
-// is not in a colour text mode.
+// The colour configurator's exit codes besides 0 (saved) and those of the
+// program and the key script (2 to 4): a script tells a run that changed
+// nothing from one that saved.
+enum ConfiguratorExit : int {
+  kExitColorsSaved = 0,
+  kExitNoColourEditor = 1,  // MORVA.EXE not found, or no colour text screen
+  kExitEscaped = 12,        // Esc: MORVA.CFG not saved
+  kExitSaveFailed = 13,     // F10, but the save failed
+};
+
+// The whole program; the body of RunProgram. Returns when the colours were
+// saved; otherwise ends with ProgramExit and its ConfiguratorExit code.
 void RunColorConfigurator();
 
 // The reason a save failed, for its code: "File Not Found", "Path Not

@@ -14,7 +14,7 @@
 
 namespace {
 
-[[noreturn]] void AbortPrinting() { AbortInstaller({" Aborted, printer error."}); }
+[[noreturn]] void AbortPrinting() { AbortInstaller({" Aborted, printer error."}, kExitPrinterError); }
 
 }  // namespace
 

@@ -32,6 +32,9 @@ std::string AttributeSgr(std::uint8_t attr, AttributeStyle style) {
   const bool blink = (attr & 0x80) != 0;
   const bool bright = (foreground & 0x08) != 0;
   std::string sgr = "\x1b[0";
+  // The PC's normal attribute is the terminal's own colours, so that what a
+  // program leaves on the terminal reads well on a light one as on a dark.
+  if (attr == kNormalAttr) return sgr + "m";
   if (style == AttributeStyle::Monochrome) {
     // The monochrome adapter's rules: a light-grey background is reverse
     // video, a blue foreground on black is underlined, bright is bold.

@@ -16,8 +16,12 @@ enum class AttributeStyle {
 // The style for a video mode on a terminal with that many colours.
 AttributeStyle StyleFor(int videoMode, int terminalColours);
 
+// The PC's normal attribute, light grey on black.
+constexpr std::uint8_t kNormalAttr = 0x07;
+
 // The sequence that sets the terminal to show an attribute, starting from
-// the terminal's defaults so that nothing of the previous one remains.
+// the terminal's defaults so that nothing of the previous one remains; the
+// normal attribute is the terminal's default colours.
 std::string AttributeSgr(std::uint8_t attr, AttributeStyle style);
 
 }  // namespace crt

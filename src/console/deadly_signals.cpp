@@ -26,7 +26,7 @@ struct sigaction previousActions[kDeadlyCount];
 
 void OnDeadlySignal(int signal) {
   if (const SignalCleanup cleanup = signalCleanup.load()) cleanup();
-  GiveTerminalBack();
+  GiveTerminalBack(true);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

@@ -1,5 +1,8 @@
-// The key decoder: control sequences, Alt-letters, UTF-8 and control bytes.
+// The key decoder: control sequences with their modifiers, Alt with a key,
+// UTF-8 and control bytes.
 #include "console/key_decoder.h"
+
+#include <algorithm>
 
 #include "console/cp437.h"
 
@@ -10,8 +13,15 @@ namespace {
 constexpr char kEsc = 0x1B;
 constexpr std::size_t kLongestSequence = 32;
 
+// Fn (1 to 10) with Shift.
+PcKey ShiftedFunctionKey(int n) {
+  return WithModifiers(ExtendedKey(static_cast<std::uint8_t>(scan::kF1 + n - 1)), modifier::kShift);
+}
+
 // The key of a CSI sequence ending in "~" (and rxvt's "^", "$" and "@" for
-// the same keys with Ctrl and Shift), by its first number.
+// the same keys with Ctrl and Shift), by its first number. 25 to 34 are
+// F3 to F10 with Shift on rxvt and the Linux console, whose Shift-F1 and
+// Shift-F2 send F11 and F12.
 std::optional<PcKey> TildeKey(int number) {
   switch (number) {
     case 1: case 7: return ExtendedKey(scan::kHome);
@@ -26,13 +36,17 @@ std::optional<PcKey> TildeKey(int number) {
       return ExtendedKey(static_cast<std::uint8_t>(scan::kF1 + 5 + number - 17));
     case 23: return ExtendedKey(scan::kF11);
     case 24: return ExtendedKey(scan::kF12);
+    case 25: case 26: return ShiftedFunctionKey(3 + number - 25);
+    case 28: case 29: return ShiftedFunctionKey(5 + number - 28);
+    case 31: case 32: case 33: case 34: return ShiftedFunctionKey(7 + number - 31);
     default: return std::nullopt;
   }
 }
 
 // The key of a sequence's final letter, shared by CSI and SS3 forms (the
-// terminals send either depending on their cursor-key mode); modifiers in
-// the parameters are not told apart, as the programs only use plain keys.
+// terminals send either depending on their cursor-key mode). rxvt's
+// lower-case arrows are the arrows with Shift after CSI and with Ctrl after
+// SS3; the caller adds the Ctrl.
 std::optional<PcKey> LetterKey(char final) {
   switch (final) {
     case 'A': case 'a': return ExtendedKey(scan::kUp);
@@ -47,6 +61,25 @@ std::optional<PcKey> LetterKey(char final) {
   }
 }
 
+// xterm's modifier parameter: 1 plus the bits of Shift (1), Alt (2), Ctrl
+// (4) and Meta (8), which the PC knows as Alt.
+int XtermModifiers(int parameter) {
+  if (parameter < 2) return 0;
+  int bits = parameter - 1;
+  if (bits & 8) bits |= modifier::kAlt;
+  return bits & (modifier::kShift | modifier::kAlt | modifier::kCtrl);
+}
+
+// rxvt tells Ctrl and Shift by the final byte of its "~" sequences.
+int RxvtModifiers(char final) {
+  switch (final) {
+    case '^': return modifier::kCtrl;
+    case '$': return modifier::kShift;
+    case '@': return modifier::kCtrl | modifier::kShift;
+    default: return 0;
+  }
+}
+
 // ESC [ ...: parameters, then a final byte.
 DecodedKey DecodeCsi(std::string_view bytes, bool moreMayFollow) {
   std::size_t pos = 2;
@@ -58,7 +91,9 @@ DecodedKey DecodeCsi(std::string_view bytes, bool moreMayFollow) {
       return {pos + 2, ExtendedKey(static_cast<std::uint8_t>(scan::kF1 + final - 'A'))};
     return {pos + 2, std::nullopt};
   }
-  int firstNumber = -1;
+  // The first two parameters: the key's number and xterm's modifiers.
+  int parameters[2] = {-1, -1};
+  int count = 0;
   int number = -1;
   // Replies to queries carry a private marker; no key does.
   bool reply = false;
@@ -68,22 +103,28 @@ DecodedKey DecodeCsi(std::string_view bytes, bool moreMayFollow) {
       number = (number < 0 ? 0 : number * 10) + (b - '0');
       if (number > 9999) number = 9999;
     } else if (b == ';' || b == ':') {
-      if (firstNumber < 0) firstNumber = number < 0 ? 0 : number;
+      if (count < 2) parameters[count] = number < 0 ? 0 : number;
+      ++count;
       number = -1;
     } else if (b >= 0x3C && b <= 0x3F) {
       reply = true;
     } else if (b >= 0x20 && b <= 0x2F && b != '$') {
       // Intermediates: part of a sequence we skip.
     } else if (b == '$' || (b >= 0x40 && b <= 0x7E)) {
-      if (firstNumber < 0) firstNumber = number;
+      if (count < 2) parameters[count] = number;
       const std::size_t used = pos + 1;
       if (reply) return {used, std::nullopt};
+      const int modifiers = XtermModifiers(parameters[1]);
       if (b == '~' || b == '^' || b == '$' || b == '@') {
-        if (firstNumber >= 0) return {used, TildeKey(firstNumber)};
-        return {used, std::nullopt};
+        if (parameters[0] < 0) return {used, std::nullopt};
+        const std::optional<PcKey> key = TildeKey(parameters[0]);
+        if (!key) return {used, std::nullopt};
+        return {used, WithModifiers(*key, modifiers | RxvtModifiers(b))};
       }
       if (b == 'Z') return {used, ExtendedKey(scan::kShiftTab)};
-      return {used, LetterKey(b)};
+      const std::optional<PcKey> key = LetterKey(b);
+      if (!key) return {used, std::nullopt};
+      return {used, WithModifiers(*key, modifiers)};
     } else {
       // Not a sequence at all: drop the introducer and read on.
       return {2, std::nullopt};
@@ -96,6 +137,7 @@ DecodedKey DecodeCsi(std::string_view bytes, bool moreMayFollow) {
 
 // ESC O x: the application-mode cursor keys, F1 to F4 and the keypad.
 std::optional<PcKey> Ss3Key(char final) {
+  if (final >= 'a' && final <= 'd') return WithModifiers(*LetterKey(final), modifier::kCtrl);
   if (auto key = LetterKey(final)) return key;
   if (final >= 'p' && final <= 'y') return CharKey(static_cast<std::uint8_t>('0' + final - 'p'));
   switch (final) {
@@ -110,14 +152,31 @@ std::optional<PcKey> Ss3Key(char final) {
   }
 }
 
-std::optional<PcKey> AltKey(char ch) {
-  if (const std::uint8_t scanCode = AltLetterScan(ch)) return ExtendedKey(scanCode);
-  if (ch >= '1' && ch <= '9') return ExtendedKey(static_cast<std::uint8_t>(scan::kAlt1 + ch - '1'));
-  if (ch == '0') return ExtendedKey(scan::kAlt1 + 9);
-  return std::nullopt;
+DecodedKey DecodeSs3(std::string_view bytes, bool moreMayFollow) {
+  std::size_t pos = 2;
+  // Some terminals put modifiers between O and the final letter, with or
+  // without xterm's leading "1;": the last number counts.
+  int number = -1;
+  while (pos < bytes.size() && ((bytes[pos] >= '0' && bytes[pos] <= '9') || bytes[pos] == ';')) {
+    if (bytes[pos] == ';') number = -1;
+    else number = std::min((number < 0 ? 0 : number * 10) + (bytes[pos] - '0'), 9999);
+    ++pos;
+  }
+  if (pos >= bytes.size()) {
+    if (moreMayFollow) return {0, std::nullopt};
+    return {2, AltCharacterKey('O')};
+  }
+  if (auto key = Ss3Key(bytes[pos])) return {pos + 1, WithModifiers(*key, XtermModifiers(number))};
+  // A capital letter, or modifiers, end a sequence of a key the PC has
+  // not (the keypad's 5 sends ESC O E): it is dropped, not typed.
+  if (pos > 2 || (bytes[pos] >= 'A' && bytes[pos] <= 'Z')) return {pos + 1, std::nullopt};
+  // Alt-O typed before another key.
+  return {2, AltCharacterKey('O')};
 }
 
-DecodedKey DecodeEscape(std::string_view bytes, bool moreMayFollow) {
+// ESC and the byte after it, come together: the key of that byte with Alt,
+// as xterm and the others send Alt (a lone Esc comes alone, after a pause).
+DecodedKey DecodeEscape(std::string_view bytes, bool moreMayFollow, bool utf8) {
   if (bytes.size() == 1) {
     if (moreMayFollow) return {0, std::nullopt};
     return {1, CharKey(27)};
@@ -125,34 +184,35 @@ DecodedKey DecodeEscape(std::string_view bytes, bool moreMayFollow) {
   const char second = bytes[1];
   if (second == '[') {
     const DecodedKey csi = DecodeCsi(bytes, moreMayFollow);
-    // "ESC [" alone after the delay: Esc, then "[" as typed.
-    if (csi.consumed == 2 && bytes.size() == 2) return {1, CharKey(27)};
+    // "ESC [" alone after the delay, or before a byte that starts no
+    // sequence, is Alt-[.
+    if (csi.consumed == 2 && !csi.key) return {2, AltCharacterKey('[')};
     return csi;
   }
-  if (second == 'O') {
-    std::size_t pos = 2;
-    // Some terminals put modifiers between O and the final letter.
-    while (pos < bytes.size() && ((bytes[pos] >= '0' && bytes[pos] <= '9') || bytes[pos] == ';')) ++pos;
-    if (pos >= bytes.size()) {
-      if (moreMayFollow) return {0, std::nullopt};
-      return {2, AltKey('O')};
-    }
-    if (auto key = Ss3Key(bytes[pos])) return {pos + 1, key};
-    // A capital letter, or modifiers, end a sequence of a key the PC has
-    // not (the keypad's 5 sends ESC O E): it is dropped, not typed.
-    if (pos > 2 || (bytes[pos] >= 'A' && bytes[pos] <= 'Z')) return {pos + 1, std::nullopt};
-    // Alt-O typed before another key.
-    return {2, AltKey('O')};
+  if (second == 'O') return DecodeSs3(bytes, moreMayFollow);
+  // ESC ESC may be the start of rxvt's Alt with a function or cursor key.
+  if (second == kEsc && bytes.size() == 2 && moreMayFollow) return {0, std::nullopt};
+  if (second == kEsc && bytes.size() > 2 && (bytes[2] == '[' || bytes[2] == 'O')) {
+    // rxvt's Alt with a function or cursor key: ESC before its sequence.
+    const DecodedKey rest = DecodeEscape(bytes.substr(1), moreMayFollow, utf8);
+    if (rest.consumed == 0) return rest;
+    if (rest.key && rest.key->ch == 0) return {rest.consumed + 1, WithModifiers(*rest.key, modifier::kAlt)};
+    return {rest.consumed + 1, std::nullopt};
   }
-  if (auto key = AltKey(second)) return {2, key};
-  return {1, CharKey(27)};
+  if (static_cast<std::uint8_t>(second) >= 0x80) {
+    // Alt with a character beyond ASCII: the PC has no such key.
+    const DecodedKey rest = DecodeKey(bytes.substr(1), moreMayFollow, utf8);
+    if (rest.consumed == 0) return rest;
+    return {rest.consumed + 1, std::nullopt};
+  }
+  return {2, AltCharacterKey(second)};
 }
 
 }  // namespace
 
 DecodedKey DecodeKey(std::string_view bytes, bool moreMayFollow, bool utf8) {
   const auto first = static_cast<std::uint8_t>(bytes[0]);
-  if (first == kEsc) return DecodeEscape(bytes, moreMayFollow);
+  if (first == kEsc) return DecodeEscape(bytes, moreMayFollow, utf8);
   if (first == 0x7F || first == 0x08) return {1, CharKey(8)};
   if (first >= 0x01 && first <= 0x1A) return {1, CharKey(first)};
   if (first == 0x00 || (first >= 0x1C && first <= 0x1F)) return {1, std::nullopt};

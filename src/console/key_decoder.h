@@ -1,6 +1,7 @@
 // Terminal input bytes to PC keys: the sequences that xterm, tmux and
 // screen, the Linux console, rxvt and PuTTY send for the function keys, the
-// arrows and the editing keys, Alt with a letter, UTF-8 text and the
+// arrows and the editing keys, with Shift, Ctrl and Alt as the PC codes them;
+// Alt with another key (ESC and the key in one burst), UTF-8 text and the
 // control characters. A pure function, so it is tested without a terminal.
 #pragma once
 

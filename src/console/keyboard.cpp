@@ -83,7 +83,7 @@ char ReadKey() {
     return static_cast<char>(scanCode);
   }
   // Without a started screen there is nothing to read keys from.
-  if (!keyboard.source) throw ProgramExit{3, "no keys to read"};
+  if (!keyboard.source) throw ProgramExit{kExitKeysEnded, "no keys to read"};
   ServeKeyWait();
   const PcKey key = keyboard.source->TakeKey();
   keyboard.waitServed = false;

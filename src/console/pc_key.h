@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace crt {
 
@@ -37,5 +38,23 @@ inline PcKey ExtendedKey(std::uint8_t scanCode) { return PcKey{0, scanCode}; }
 
 // The scan code of Alt with a letter (A to Z, either case); 0 for others.
 std::uint8_t AltLetterScan(char letter);
+
+// Shift, Alt and Ctrl held with a key, as bits; xterm counts them the same.
+namespace modifier {
+constexpr int kShift = 1;
+constexpr int kAlt = 2;
+constexpr int kCtrl = 4;
+}  // namespace modifier
+
+// An extended key (F1 to F12, the arrows, Home, End, PgUp, PgDn, Ins, Del)
+// with modifiers held: the PC's own code for it, Alt before Ctrl before
+// Shift as the BIOS tests them. Shift leaves the arrows and the editing keys
+// as they are, as on the PC; other keys stay as they are.
+PcKey WithModifiers(PcKey key, int modifiers);
+
+// Alt with the key that sends the character ch (a letter, a digit, Enter,
+// Backspace, Tab, Esc, Space or a punctuation key of the US layout): the
+// PC's key; nullopt for a character whose Alt key the PC has not.
+std::optional<PcKey> AltCharacterKey(char ch);
 
 }  // namespace crt

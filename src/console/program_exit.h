@@ -7,6 +7,13 @@
 #include <functional>
 #include <string>
 
+// The exit codes that the console gives: a key script used up (or the
+// keyboard's input ended) while the program waits for a key, and a check of
+// the script that the screen does not pass. The programs number their own
+// ways out around these.
+constexpr int kExitKeysEnded = 3;
+constexpr int kExitScriptCheckFailed = 4;
+
 struct ProgramExit {
   int code;
   std::string message;  // for standard error, after the screen; may be empty

@@ -10,8 +10,11 @@ namespace crt {
 class ScreenBackend {
  public:
   virtual ~ScreenBackend() = default;
-  // Brings the display up to date; called before every key wait.
+  // Brings the display up to date.
   virtual void Show() = 0;
+  // Brings the display up to date before a key wait; may wait until the
+  // display can show the screen.
+  virtual void ShowBeforeKey() { Show(); }
   // Called after every change of the screen, for the timed refresh while a
   // program works without waiting for keys.
   virtual void ScreenChanged() {}

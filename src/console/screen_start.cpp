@@ -78,7 +78,7 @@ void StartScreen() {
   backend = headless ? MakeHeadlessBackend() : MakeTerminalBackend(terminal);
   ScreenBackend* shown = backend.get();
   if (!keys) keys = MakeTerminalKeySource(terminal.utf8, [shown] { shown->Show(); });
-  SetKeySource(std::move(keys), [shown] { shown->Show(); }, [shown] { shown->KeyTaken(); });
+  SetKeySource(std::move(keys), [shown] { shown->ShowBeforeKey(); }, [shown] { shown->KeyTaken(); });
   SetScreenChangeListener([shown] { shown->ScreenChanged(); });
 }
 

@@ -33,7 +33,7 @@ class ScriptKeySource : public KeySource {
     if (ready_) return;
     ServeChecks();
     const ScriptStep* step = NextStep();
-    if (!step) throw ProgramExit{3, "key script ended"};
+    if (!step) throw ProgramExit{kExitKeysEnded, "key script ended"};
     ready_ = step->key;
     ahead_.pop_front();
   }
@@ -83,7 +83,7 @@ class ScriptKeySource : public KeySource {
         const std::string message = "key script expected: " + AsUtf8(step->checkText);
         ahead_.clear();
         stream_.reset();
-        throw ProgramExit{4, message};
+        throw ProgramExit{kExitScriptCheckFailed, message};
       }
       ahead_.pop_front();
     }

@@ -1,14 +1,21 @@
-// The terminal backend: shows the cell array through the writer, before
-// every key wait and at most every 50 ms while a program works without
-// waiting, and tells the user when the terminal is smaller than the screen.
+// The terminal backend: shows the cell array through the writer, from the
+// first key wait on, before every key wait and at most every 50 ms while a
+// program works without waiting, and tells the user when the terminal is
+// smaller than the screen. A program that ends before its first key wait (a
+// message instead of its screen) leaves its lines at the terminal's cursor,
+// with nothing cleared or painted.
 #include "console/terminal_backend.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 
+#include <string_view>
+
+#include "console/attribute_render.h"
 #include "console/cp437.h"
 #include "console/screen_state.h"
 #include "console/screen_text.h"
@@ -43,6 +50,22 @@ bool CursorRowEmpty() {
   return screen.cursorColumn == 1 && RowLength(screen.cursorRow) == 0;
 }
 
+// The last row that holds text or a colour other than the terminal's own;
+// 0 when none does.
+int LastUsedRow() {
+  const ScreenState& screen = Screen();
+  for (int row = kRows; row > 0; --row) {
+    if (RowLength(row) > 0) return row;
+    for (const Cell& cell : screen.cells[row - 1])
+      if (cell.attr != kNormalAttr) return row;
+  }
+  return 0;
+}
+
+// How long a key wait on a terminal too small for the screen waits at a time
+// for it to grow; a resize cuts the wait short.
+constexpr int kTooSmallPollMilliseconds = 200;
+
 class TerminalBackend : public ScreenBackend {
  public:
   explicit TerminalBackend(const TerminalInfo& terminal)
@@ -51,6 +74,7 @@ class TerminalBackend : public ScreenBackend {
   }
 
   void Show() override {
+    drawn_ = true;
     if (TakeRedrawRequest()) {
       MeasureTerminal();
       writer_.Invalidate();
@@ -60,20 +84,44 @@ class TerminalBackend : public ScreenBackend {
     if (rows_ < kRows || columns_ < kColumns) {
       if (!tooSmallShown_) {
         bytes = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J" + std::string(kTooSmall) + std::to_string(columns_) + "x" +
-                std::to_string(rows_) + ").";
+                std::to_string(rows_) + ")." + kKeysIgnored;
         tooSmallShown_ = true;
         writer_.Invalidate();
         SetCursorRowShown(rows_, false);
+        SetLastRowShown(rows_);
       }
     } else {
       writer_.Update(bytes);
       SetCursorRowShown(Screen().cursorRow, CursorRowEmpty());
+      SetLastRowShown(LastUsedRow());
     }
+    SetTerminalTooSmall(tooSmallShown_);
     SendToTerminal(bytes);
     lastShown_ = Clock::now();
   }
 
+  // While the terminal is too small the program waits, whether its keys
+  // come from the keyboard or a script, and what is typed is dropped: no
+  // key answers a question that cannot be seen.
+  void ShowBeforeKey() override {
+    Show();
+    while (tooSmallShown_) {
+      struct pollfd ready {TerminalFd(), POLLIN, 0};
+      if (poll(&ready, 1, kTooSmallPollMilliseconds) > 0) {
+        char typed[256];
+        const ssize_t got = read(TerminalFd(), typed, sizeof typed);
+        if (got > 0 && std::string_view(typed, static_cast<std::size_t>(got)).find('\x1a') != std::string_view::npos)
+          SuspendByKey();
+      }
+      // A resize (or a continue) asks for a redraw, which measures anew.
+      Show();
+    }
+  }
+
   void ScreenChanged() override {
+    // Nothing is drawn before the first key wait: a program that only
+    // writes a message leaves it as lines (see Stop).
+    if (!drawn_) return;
     const Clock::time_point now = Clock::now();
     const Clock::time_point since = lastShown_ > workStarted_ ? lastShown_ : workStarted_;
     if (now - since >= kRefreshInterval) Show();
@@ -82,6 +130,10 @@ class TerminalBackend : public ScreenBackend {
   void KeyTaken() override { workStarted_ = Clock::now(); }
 
   std::string Stop() override {
+    if (!drawn_) {
+      ShowLinesAtCursor();
+      return "";
+    }
     Show();
     if (tooSmallShown_) ShowFinalScreenAsText();
     return "";
@@ -89,6 +141,23 @@ class TerminalBackend : public ScreenBackend {
 
  private:
   static constexpr const char* kTooSmall = "Please make this terminal at least 80x25 (it is now ";
+  static constexpr const char* kKeysIgnored = "  Keys typed are ignored until it is.";
+
+  // A program that never waited for a key wrote a message before or
+  // instead of its screen: its rows down to the last that holds text go out
+  // as plain lines where the terminal's cursor stands, like the output of
+  // any command, so that the user's earlier lines stay.
+  void ShowLinesAtCursor() {
+    int lastRow = kRows;
+    while (lastRow > 0 && RowLength(lastRow) == 0) --lastRow;
+    std::string bytes = "\x1b[0m";
+    for (int row = 1; row <= lastRow; ++row) {
+      const int length = RowLength(row);
+      for (int column = 0; column < length; ++column) AppendGlyph(bytes, Screen().cells[row - 1][column].ch, utf8_);
+      bytes += "\r\n";
+    }
+    SendToTerminal(bytes);
+  }
 
   // A terminal too small for the screen at the end still gets the program's
   // last words (an abort message, the completion summary): the rows down to
@@ -125,6 +194,7 @@ class TerminalBackend : public ScreenBackend {
   int rows_ = kRows;
   int columns_ = kColumns;
   bool tooSmallShown_ = false;
+  bool drawn_ = false;
   Clock::time_point lastShown_ = Clock::now();
   Clock::time_point workStarted_ = Clock::now();
 };

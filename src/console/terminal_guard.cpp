@@ -22,7 +22,9 @@ namespace {
 
 volatile sig_atomic_t terminalFd = -1;
 volatile sig_atomic_t drawingOnTerminal = 0;
-volatile sig_atomic_t cursorRowShown = 1;
+volatile sig_atomic_t cursorRowShown = 0;
+volatile sig_atomic_t lastRowShown = 0;
+volatile sig_atomic_t tooSmallShown = 0;
 volatile sig_atomic_t cursorRowEmpty = 0;
 volatile sig_atomic_t redrawRequested = 0;
 struct termios savedModes;
@@ -81,7 +83,7 @@ void OnContinue(int) {
 // continued, raw mode comes back and the screen is drawn again.
 void OnStopSignal(int signal) {
   const int savedErrno = errno;
-  GiveTerminalBack();
+  GiveTerminalBack(true);
   ResetToDefault(signal);
   sigset_t unblock;
   sigemptyset(&unblock);
@@ -103,13 +105,18 @@ void OnResize(int) { redrawRequested = 1; }
 // start, or on that row when the program left it empty with the cursor at its
 // start; emptied so that what the shell writes there is not mixed with the
 // program's text. Then the saved modes.
-void GiveTerminalBack() {
+void GiveTerminalBack(bool belowScreen) {
   const int fd = terminalFd;
   if (fd < 0) return;
-  if (drawingOnTerminal) {
+  if (drawingOnTerminal && cursorRowShown <= 0) {
+    // Nothing was drawn: the terminal's cursor is where the program's lines
+    // left it.
+    WriteAll(fd, "\x1b[0m\x1b[?25h", 10);
+  } else if (drawingOnTerminal) {
     char bytes[64] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[";
     std::size_t length = std::strlen(bytes);
-    int row = cursorRowShown;
+    int row = belowScreen ? lastRowShown : cursorRowShown;
+    const bool rowEmpty = belowScreen ? row == 0 : cursorRowEmpty;
     if (row < 1 || row > 999) row = 1;
     char digits[4];
     int count = 0;
@@ -118,7 +125,7 @@ void GiveTerminalBack() {
       row /= 10;
     } while (row > 0);
     while (count > 0) bytes[length++] = digits[--count];
-    const char* tail = cursorRowEmpty ? ";1H\x1b[K" : ";1H\r\n\x1b[K";
+    const char* tail = rowEmpty ? ";1H\x1b[K" : ";1H\r\n\x1b[K";
     for (; *tail; ++tail) bytes[length++] = *tail;
     WriteAll(fd, bytes, length);
   }
@@ -152,8 +159,10 @@ void OpenTerminal(bool drawing) {
   SignalsBlocked blocked;
   terminalFd = fd;
   drawingOnTerminal = drawing ? 1 : 0;
-  cursorRowShown = 1;
+  cursorRowShown = 0;
   cursorRowEmpty = 0;
+  lastRowShown = 0;
+  tooSmallShown = 0;
   redrawRequested = 0;
   for (int slot = 0; slot < kHandledCount; ++slot)
     sigaction(kHandledSignals[slot], nullptr, &previousActions[slot]);
@@ -166,7 +175,7 @@ void OpenTerminal(bool drawing) {
 void CloseTerminal() {
   if (terminalFd < 0) return;
   SignalsBlocked blocked;
-  GiveTerminalBack();
+  GiveTerminalBack(false);
   for (int slot = 0; slot < kHandledCount; ++slot)
     sigaction(kHandledSignals[slot], &previousActions[slot], nullptr);
   const int fd = terminalFd;
@@ -179,6 +188,20 @@ int TerminalFd() { return terminalFd; }
 void SetCursorRowShown(int row, bool rowEmpty) {
   cursorRowShown = row;
   cursorRowEmpty = rowEmpty;
+}
+
+void SetLastRowShown(int row) { lastRowShown = row; }
+
+void SetTerminalTooSmall(bool tooSmall) { tooSmallShown = tooSmall ? 1 : 0; }
+
+bool TerminalTooSmall() { return tooSmallShown != 0; }
+
+bool SuspendByKey() {
+  struct sigaction current {};
+  if (terminalFd < 0 || sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler != OnStopSignal)
+    return false;
+  raise(SIGTSTP);
+  return true;
 }
 
 bool TakeRedrawRequest() {

@@ -17,9 +17,11 @@ namespace crt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// Long enough for the rest of a sequence to arrive over a slow link, short
-// enough that Esc answers at once to a person.
-constexpr auto kEscDelay = std::chrono::milliseconds(100);
+// Long enough for the rest of a sequence, which a terminal sends in one
+// write, to arrive over a slow link; short enough that Esc answers at once
+// to a person.
+constexpr auto kEscDelay = std::chrono::milliseconds(30);
+constexpr std::uint8_t kCtrlZ = 0x1A;
 // How long the DOS idle call lets pass while a program polls for keys.
 constexpr int kIdleMilliseconds = 20;
 
@@ -72,7 +74,7 @@ class TerminalKeySource : public KeySource {
       if (pending_.empty()) partialSince_ = Clock::now();
       pending_.append(buffer, static_cast<std::size_t>(got));
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-      throw ProgramExit{3, "keyboard input ended"};
+      throw ProgramExit{kExitKeysEnded, "keyboard input ended"};
     }
   }
 
@@ -83,7 +85,16 @@ class TerminalKeySource : public KeySource {
       if (decoded.consumed == 0) return;
       pending_.erase(0, decoded.consumed);
       partialSince_ = Clock::now();
-      if (decoded.key) keys_.push_back(*decoded.key);
+      if (!decoded.key) continue;
+      // Ctrl-Z stops the program as in every other full-screen program;
+      // when it comes back, the screen is drawn again.
+      if (*decoded.key == CharKey(kCtrlZ) && SuspendByKey()) {
+        if (onSignal_) onSignal_();
+        continue;
+      }
+      // Keys typed while the terminal cannot show the screen answer nothing.
+      if (TerminalTooSmall()) continue;
+      keys_.push_back(*decoded.key);
     }
   }
 

@@ -28,10 +28,25 @@ extern bool InsertMode;
 // exit action for the ways out that bypass QuitInstaller (a used up key script).
 void ResetDialogue();
 
+// The installer's exit codes, one for each way a run ends without doing its
+// job, so that a script tells a failed installation from a good one; the
+// screen tells the same ways apart for a person. 2 to 4 are the program's
+// and the key script's (program.h, program_exit.h).
+enum InstallerExit : int {
+  kExitInstalled = 0,
+  kExitBreak = 5,             // Ctrl-C or Ctrl-Break at a key read
+  kExitQuitAtPrompt = 6,      // Quit at a directory prompt
+  kExitFilesMissing = 7,      // a distribution file is missing
+  kExitFileError = 8,         // a file step failed ("File error" and its step code)
+  kExitCopyError = 9,         // a distribution file could not be copied
+  kExitParenthesisError = 10, // an old routine in ACAD.LSP does not balance
+  kExitPrinterError = 11,     // the printed record could not be printed
+};
+
 // Ends the installer with the cursor at column 1 of the given row: restores
 // the cursor, StartAttr, the start drive and SourceDir, closes the three
-// files and throws ProgramExit with exit code 0.
-[[noreturn]] void QuitInstaller(int row);
+// files and throws ProgramExit with the exit code.
+[[noreturn]] void QuitInstaller(int row, InstallerExit exitCode);
 
 // Makes the start drive current and SourceDir its directory again, ignoring
 // any error, a pending one included.
@@ -39,7 +54,7 @@ void ReturnToSourceDir();
 
 // The way every abort ends: clears the screen in StartAttr, writes the lines
 // one per row from row 1 and quits with the cursor on the row of the last.
-[[noreturn]] void AbortInstaller(const std::vector<std::string>& lines);
+[[noreturn]] void AbortInstaller(const std::vector<std::string>& lines, InstallerExit exitCode);
 
 // Waits for a key; Ctrl-C and Ctrl-Break end the installer with "^C".
 KeyCode ReadKeyCode(char& character);

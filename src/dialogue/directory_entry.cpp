@@ -20,7 +20,7 @@ const char* const kInstallationAborted = " MORVA Installation aborted.";
 
 // Quit either ends the installer or hands the loop back to the caller.
 void QuitDirectoryQuestion(const DirectoryRequest& request, bool& done) {
-  if (request.quitEndsInstaller) AbortInstaller({kInstallationAborted});
+  if (request.quitEndsInstaller) AbortInstaller({kInstallationAborted}, kExitQuitAtPrompt);
   done = true;
 }
 

@@ -82,7 +82,7 @@ KeyCode ReadKeyCode(char& character) {
     const int scan = static_cast<unsigned char>(crt::ReadKey());
     key = scan >= 59 && scan <= 132 ? static_cast<KeyCode>(scan + 100) : 0;
   }
-  if (key == kCtrlC) AbortInstaller({"^C", "MORVA installation aborted."});
+  if (key == kCtrlC) AbortInstaller({"^C", "MORVA installation aborted."}, kExitBreak);
   return key;
 }
 

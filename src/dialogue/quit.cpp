@@ -43,24 +43,25 @@ void ReturnToSourceDir() {
   dos::IoResult();
 }
 
-void QuitInstaller(int row) {
+void QuitInstaller(int row, InstallerExit exitCode) {
   crt::RestoreCursor(RunState.SavedCursor);
   crt::GotoXY(1, row);
   crt::SetTextAttr(RunState.StartAttr);
   DiscardSharedFiles();
   ReturnToSourceDir();
   crt::NormalCursor();
-  throw ProgramExit{0, ""};
+  throw ProgramExit{exitCode, ""};
 }
 
-void AbortInstaller(const std::vector<std::string>& lines) {
+void AbortInstaller(const std::vector<std::string>& lines, InstallerExit exitCode) {
   crt::SetTextAttr(RunState.StartAttr);
   crt::ClrScr();
   for (const std::string& line : lines) crt::WriteLn(line);
-  QuitInstaller(static_cast<int>(lines.size()));
+  QuitInstaller(static_cast<int>(lines.size()), exitCode);
 }
 
 void CheckIo(int stepCode) {
   if (dos::IoResult() == dos::kIoOk) return;
-  AbortInstaller({" Sorry, MORVAIN has been aborted: File error " + std::to_string(stepCode) + "."});
+  AbortInstaller({" Sorry, MORVAIN has been aborted: File error " + std::to_string(stepCode) + "."},
+                 kExitFileError);
 }

@@ -205,18 +205,23 @@ void StartDos(const std::string& programHostPath) {
     MapDrive('C', state.startHostDir);
   }
 
+  // A start directory on no drive becomes a drive of its own, A: when that
+  // is free, so that a program never starts on a drive root that the user
+  // did not choose (and never writes a file there).
   std::string startDir = detail::DosPathOfHost(state.startHostDir);
-  if (startDir.empty() && !state.drives[0].mapped) {
-    MapDrive('A', state.startHostDir);
-    startDir = "A:\\";
+  for (int number = 0; startDir.empty() && number < 26; ++number) {
+    if (state.drives[number].mapped) continue;
+    const char letter = static_cast<char>('A' + number);
+    MapDrive(letter, state.startHostDir);
+    startDir = std::string(1, letter) + ":\\";
   }
   if (!startDir.empty()) {
     state.currentDrive = startDir[0] - 'A';
     ChangeDirectory(startDir);
     IoResult();
   } else {
-    // The start directory is on no drive and A: is taken: start on the
-    // first mapped drive.
+    // The start directory is on no drive and every letter is taken: start
+    // on the first mapped drive.
     for (int number = 0; number < 26; ++number)
       if (state.drives[number].mapped) {
         state.currentDrive = number;

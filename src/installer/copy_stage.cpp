@@ -129,7 +129,8 @@ void CopyProgramFile(const std::string& name, const std::string& sourceDir,
     AbortInstaller({" Error #" + std::to_string(result) + " copying " + source + " to path " +
                         RunState.InstallDir + ".",
                     " Installation halted.  Correct the problem and run MORVAIN again or manually",
-                    " install MORVA."});
+                    " install MORVA."},
+                   kExitCopyError);
   }
   crt::Write(PadRight(" " + FileNamePart(source), kNameWidth));
 }

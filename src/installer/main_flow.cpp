@@ -88,7 +88,8 @@ void CheckDistributionFiles() {
     AbortInstaller({" Installation requires the following files on the default drive/directory:",
                     " MORVA.EXE, MORVA.OVR, MORVAIN.EXE, MORVACFG.EXE, MORVA.LSP, MORVA40X.LSP,",
                     " ZNPC40.LSP, ZNPE40.LSP, ZNPJ40.LSP, ZNPM40.LSP, ZNPP40.LSP and ZNPR40.LSP.",
-                    " One or more is missing - INSTALLATION ABORTED."});
+                    " One or more is missing - INSTALLATION ABORTED."},
+                   kExitFilesMissing);
   }
 }
 
@@ -154,7 +155,7 @@ void ShowStatusAndCopyFiles() {
   RunState.MarkedRow = 0;
   RunState.ScreenColors.SummaryAttr = RunState.StartAttr;
   ShowSummary(3);
-  QuitInstaller(14);
+  QuitInstaller(14, kExitInstalled);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "program/program.h"
+
 namespace {
 
 constexpr char kHelpOption[] = "--help";
@@ -20,7 +22,7 @@ bool IsAnsweredOption(const char* argument) {
 int PrintAnswer(const char* name, const char* text) {
   if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
   std::fprintf(stderr, "%s: standard output cannot be written\n", name);
-  return 2;
+  return kExitStartError;
 }
 
 }  // namespace
@@ -43,5 +45,5 @@ std::optional<int> AnswerCommandLine(const char* name, const char* helpText, int
   const char* unexpected = IsAnsweredOption(argv[1]) ? argv[2] : argv[1];
   std::fprintf(stderr, "%s: unexpected argument \"%s\" (%s takes no arguments; see %s --help)\n",
                name, unexpected, name, name);
-  return 2;
+  return kExitStartError;
 }

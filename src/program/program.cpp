@@ -55,10 +55,10 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     return dos::kExitDrivesInUse;
   } catch (const dos::StartError& error) {
     PrintMessage(std::string(name) + ": " + error.what());
-    return 2;
+    return kExitStartError;
   } catch (const crt::StartError& error) {
     PrintMessage(std::string(name) + ": " + error.what());
-    return 2;
+    return kExitStartError;
   }
   ProgramExit exit{0, ""};
   try {

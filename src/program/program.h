@@ -8,6 +8,11 @@
 
 #include "console/program_exit.h"
 
+// The exit code of a run that did not start: an argument the program does
+// not take, a malformed variable, a key script that cannot be read, no
+// terminal.
+constexpr int kExitStartError = 2;
+
 // Starts the DOS layer and the screen, runs body, and ends as described
 // above. A start-up error (dos::StartError, crt::StartError) is printed as
 // "<name>: <message>" on standard error with exit code 2, before the screen
@@ -19,5 +24,5 @@
 // the screen log or the key recording could not be written, each failure is
 // printed as "<name>: <message>" and a run that would end with 0 ends with
 // kOutputLost.
-constexpr int kOutputLost = 6;
+constexpr int kOutputLost = 14;
 int RunProgram(const char* name, const char* argv0, const std::function<void()>& body);

@@ -252,7 +252,7 @@ TEST(AcadLsp, ParenthesisErrorKeepsThePreviousFile) {
     tree.Write("c/ACAD/ACAD.LSP", c.old);
     tree.Write("c/ACAD/ACAD_LSP.OLD", "; older\r\n");
     const InstallerRun run = RunAcadStage(tree, kAcceptOne, {}, {"C:\\ACAD"}, EditLsp);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, kExitParenthesisError);
     const std::string name = c.name;
     EXPECT_EQ(InstallerRun::Row(1),
               " Found parentheses error in existing " + name + " routine in your ACAD.LSP file.");
@@ -301,7 +301,7 @@ TEST(AcadLsp, EmptyProposalAsksForADirectory) {
   const InstallerRun run = RunAcadStage(
       tree, kQuestions + "<Enter><Enter><?No directory specified.  Retry or Quit? [R/q]>Q<Enter>", {},
       {}, EditLsp);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitQuitAtPrompt);
   EXPECT_EQ(InstallerRun::Row(1), " MORVA Installation aborted.");
 }
 
@@ -341,7 +341,7 @@ TEST(AcadLsp, FullDiskStopsWithEveryFileWhole) {
       FileSizeLimit limit(c.limit);
       run = RunAcadStage(tree, kQuestions + "<Enter><Enter>", {}, dirs, EditLsp);
     }
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, kExitFileError);
     EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(c.code));
     if (blockFits) EXPECT_EQ(tree.Read("c/ACAD/ACAD.LSP"), kBlock);
     else EXPECT_TRUE(FileNames(tree.Path("c/ACAD")).empty());

@@ -161,7 +161,7 @@ TEST(AcadPgp, QuitAtTheDirectoryEndsTheInstaller) {
   InstallerTree tree;
   const InstallerRun run =
       RunAcadStage(tree, "<Enter>C:\\NONE<Enter><?Retry or Quit? [R/q]>Q<Enter>", {}, {}, EditPgp);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitQuitAtPrompt);
   EXPECT_EQ(InstallerRun::Row(1), " MORVA Installation aborted.");
   EXPECT_FALSE(tree.Exists("c/NONE"));
 }
@@ -216,10 +216,7 @@ TEST(AcadPgp, FullDiskStopsWithEveryFileWhole) {
       run = RunAcadStage(tree, "<Enter><Enter><Enter>", dirs, {}, EditPgp,
                          [] { RunState.InstallDir = "C:\\M"; });
     }
-    // The final screen goes to the captured standard output, a file on the
-    // same full disk: a run that cannot show it all says so with
-    // kOutputLost, which it gives only where it would have ended with 0.
-    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == kOutputLost) << run.exitCode;
+    EXPECT_EQ(run.exitCode, kExitFileError);
     EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(c.code));
     EXPECT_EQ(tree.Read("c/ACAD/ACAD.PGP"), pairFits ? pair : "");
     EXPECT_EQ(tree.Read("d/ACAD/ACAD_PGP.000"), "; older\r\n");

@@ -196,7 +196,7 @@ TEST(DriveSearch, KeysTypedDuringTheWalk) {
     crt::Idle();
     SearchAcadFiles();
   });
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitBreak);
   EXPECT_EQ(InstallerRun::Row(1), "^C");
   EXPECT_EQ(InstallerRun::Row(2), "MORVA installation aborted.");
   std::string current;

@@ -76,7 +76,7 @@ TEST(ColorSave, EveryNumberTakenFailsBeforeTheFileIsTouched) {
   for (int number = 0; number <= kHighestBackupNumber; ++number)
     tree.Write("c/MORVA/" + NumberedName("MORVA.", number), "x");
   const ProgramRun run = RunConfigurator(tree, "<Right><F10>");
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitSaveFailed);
   EXPECT_EQ(ProgramRun::Row(1), SaveErrorLine("Access Denied"));
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), DosLines({"/E60", "/C0102"}));
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFO"), DosLines({"/E50"}));
@@ -103,7 +103,7 @@ TEST(ColorSave, AFullDiskKeepsThePreviousFile) {
     FileSizeLimit limit(1000);
     run = RunConfigurator(tree, "<F10>");
   }
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitSaveFailed);
   EXPECT_EQ(ProgramRun::Row(1), SaveErrorLine("Disk Full"));
   ExpectPreviousContentsKept(tree, old);
 }
@@ -160,7 +160,7 @@ TEST(ColorSave, AReadOnlyDirectoryIsNotWritten) {
     fs::permissions(editor, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   }
-  EXPECT_EQ(RunConfigurator(tree, "<F10>").exitCode, 0);
+  EXPECT_EQ(RunConfigurator(tree, "<F10>").exitCode, kExitSaveFailed);
   EXPECT_EQ(ProgramRun::Row(1), SaveErrorLine("Access Denied"));
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), old);
   EXPECT_EQ(FileNames(editor), (std::set<std::string>{"MORVA.CFG", "MORVA.EXE"}));
@@ -171,7 +171,7 @@ TEST(ColorSave, EscLeavesTheFileAsItWas) {
   tree.Write("c/MORVA/MORVA.CFG", DosLines({"/E60", "/C0102"}));
   tree.Write("c/MORVA/MORVA.CFO", DosLines({"/E50"}));
   const ProgramRun run = RunConfigurator(tree, "<Right><Down><Left><F5><Right><Esc>");
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitEscaped);
   EXPECT_EQ(ProgramRun::Row(1), "Escaped - user abort.  Configuration not saved.");
   EXPECT_EQ(ProgramRun::Row(2), "");
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), DosLines({"/E60", "/C0102"}));

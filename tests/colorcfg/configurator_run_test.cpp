@@ -30,7 +30,7 @@ TEST(ConfiguratorRun, FindsTheEditorInTheCurrentDirectory) {
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(ProgramRun::Row(1), kSavedLine1);
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG").substr(0, 8), "/C0103\r\n");
-  ExpectScreenGivenBack(3, 3);
+  ExpectScreenGivenBack(3, 4);
 }
 
 TEST(ConfiguratorRun, FindsTheEditorBesideTheProgram) {
@@ -53,6 +53,23 @@ TEST(ConfiguratorRun, FindsTheEditorOnlyOnThePath) {
   EXPECT_EQ(tree.Read("d/EDIT/MORVA.CFG").substr(0, 14), "/E70\r\n/C0103\r\n");
   EXPECT_FALSE(tree.Exists("c/MORVA.CFG"));
   EXPECT_FALSE(tree.Exists("c/MORVA/MORVA.CFG"));
+}
+
+TEST(ConfiguratorRun, StartedOutsideEveryDriveItWritesTheFileOnThePathAndNamesIt) {
+  // The start directory becomes a drive of its own (B:, A: being the
+  // diskette), so the diskette's editor in A:\ is not taken for the one on
+  // the path.
+  ColorTree tree;
+  tree.Write("a/MORVA.EXE", "MZ");
+  tree.Write("a/MORVA.CFG", DosLines({"/C0105"}));
+  tree.Dir("elsewhere");
+  tree.SetEnv("MORVA_PATH", "C:\\MORVA");
+  ASSERT_EQ(RunConfigurator(tree, "<Right><F10>", "elsewhere").exitCode, 0);
+  EXPECT_EQ(ProgramRun::Row(1), kSavedLine1);
+  EXPECT_EQ(ProgramRun::Row(3), "Written: C:\\MORVA\\MORVA.CFG (" + tree.Path("c/MORVA/MORVA.CFG").string() + ")");
+  EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG").substr(0, 8), "/C0102\r\n");
+  EXPECT_EQ(tree.Read("a/MORVA.CFG"), DosLines({"/C0105"}));
+  EXPECT_FALSE(tree.Exists("elsewhere/MORVA.CFG"));
 }
 
 TEST(ConfiguratorRun, WithoutTheEditorNothingIsTouched) {
@@ -100,7 +117,7 @@ TEST(ConfiguratorRun, VideoModes) {
       const ProgramRun run = RunConfigurator(tree, "<?MORVACFG v4.0><F10>");
       EXPECT_EQ(run.exitCode, 0) << run.errors;
       EXPECT_EQ(ProgramRun::Row(1), kSavedLine1);
-      ExpectScreenGivenBack(c.startMode[0] - '0', 3);
+      ExpectScreenGivenBack(c.startMode[0] - '0', 4);
     } else {
       const ProgramRun run = RunConfigurator(tree, "");
       EXPECT_EQ(run.exitCode, 1) << run.errors;

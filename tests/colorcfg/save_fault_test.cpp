@@ -34,7 +34,8 @@ TEST(ColorSaveFaults, EveryCallOfASave) {
          },
          [&] {
            const ProgramRun run = RunConfigurator(*tree, "<Right><F10>");
-           EXPECT_EQ(run.exitCode, 0);
+           EXPECT_EQ(run.exitCode == kExitColorsSaved, ProgramRun::Row(1) == kSavedLine) << run.exitCode;
+           EXPECT_TRUE(run.exitCode == kExitColorsSaved || run.exitCode == kExitSaveFailed) << run.exitCode;
          },
          [&](const DiskFault& fault) {
            SCOPED_TRACE(fault.Describe());

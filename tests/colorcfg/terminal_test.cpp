@@ -3,6 +3,7 @@
 // lines above the shell's next prompt, and the terminal's modes given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -125,11 +126,12 @@ TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
 
   pane.SendKeys("F10");
   ASSERT_TRUE(pane.WaitFor([](const std::vector<std::string>& rows) {
-    return rows.size() > 2 && rows[2].rfind("ready>", 0) == 0;
+    return rows.size() > 3 && rows[3].rfind("ready>", 0) == 0;
   })) << pane.Screen();
   const std::vector<std::string> rows = pane.Rows();
   EXPECT_EQ(rows[0], "MORVA color configuration saved.  Changes to other MORVA characteristics");
   EXPECT_EQ(rows[1], "can be made with the MORVAIN installation/configuration program.");
+  EXPECT_EQ(rows[2].rfind("Written: C:\\MORVA\\MORVA.CFG (", 0), 0u) << rows[2];
   EXPECT_TRUE(pane.CursorShown());
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG").substr(0, 30), DosLines({"/E72", "/C0103", "/C0214", "/C0307"}));
 
@@ -138,6 +140,118 @@ TEST(ConfiguratorTerminal, TheMockUpShowsTheColoursAndTheClosingLinesStay) {
                     " " + TmuxPane::Quote(after));
   ASSERT_TRUE(pane.WaitFor([&](const std::vector<std::string>&) { return tree.Exists("modes-after"); }));
   EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
+}
+
+}  // namespace
+
+namespace {
+
+// A pane whose shell has cleared the terminal and printed a line of its
+// own, with morvacfg's drives set up; tmux passes Esc on at once.
+class ConfiguratorPane {
+ public:
+  ConfiguratorPane() : pane(kProgramEnvironment + " LANG=C.UTF-8 PS1='ready> ' bash --norc --noprofile", 80, 30) {
+    tree.Write("c/MORVA/MORVA.EXE", "MZ");
+    tree.Write("c/MORVA/MORVA.CFG", DosLines({"/E72"}));
+    ready = pane.WaitForText("ready>");
+    pane.SendLine("clear; echo earlier line; cd " + TmuxPane::Quote(tree.Path("c/MORVA").string()));
+  }
+  // Starts morvacfg in C:\MORVA, or with MORVA_PATH naming nothing in C:\.
+  void Start(bool withEditor = true) {
+    const std::string drives = "MORVA_DRIVES=C=" + TmuxPane::Quote(tree.Path("c").string());
+    pane.SendLine((withEditor ? "" : "cd .. && ") + drives + " " + MORVACFG + "; echo EXIT=$?");
+  }
+  bool Shows(const std::string& text) { return pane.WaitForText(text); }
+
+  ScratchTree tree;
+  TmuxPane pane;
+  bool ready = false;
+};
+
+TEST(ConfiguratorTerminal, ModifiedKeysAndAltWithAKeyChangeNothing) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane run;
+  ASSERT_TRUE(run.ready);
+  run.Start();
+  ASSERT_TRUE(run.Shows("MORVACFG v4.0")) << run.pane.Screen();
+  const std::vector<std::string> before = run.pane.Rows(true);
+  // Ctrl-F10, Alt-F10, Shift-F5, Ctrl-Right, Ctrl-Up, Alt-Enter, Alt-Backspace.
+  run.pane.SendKeys("C-F10 M-F10 S-F5 C-Right C-Up M-Enter M-BSpace");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(run.pane.Rows(true), before) << run.pane.Screen();
+  EXPECT_EQ(run.tree.Read("c/MORVA/MORVA.CFG"), DosLines({"/E72"}));
+  // The run goes on, and Esc still leaves without saving.
+  run.pane.SendKeys("Escape");
+  ASSERT_TRUE(run.Shows("EXIT=12")) << run.pane.Screen();
+  EXPECT_EQ(run.tree.Read("c/MORVA/MORVA.CFG"), DosLines({"/E72"}));
+}
+
+TEST(ConfiguratorTerminal, NotFoundKeepsTheEarlierLines) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane run;
+  ASSERT_TRUE(run.ready);
+  run.Start(false);
+  ASSERT_TRUE(run.Shows("EXIT=1")) << run.pane.Screen();
+  const std::vector<std::string> rows = run.pane.Rows();
+  const auto message = std::find(rows.begin(), rows.end(), "MORVA.EXE not found.  Color Configuration aborted.");
+  ASSERT_NE(message, rows.end()) << run.pane.Screen();
+  EXPECT_EQ(*(message - 1), "");
+  EXPECT_NE(std::find(rows.begin(), message, "earlier line"), message) << run.pane.Screen();
+}
+
+TEST(ConfiguratorTerminal, AfterTheEndNoRowCarriesColour) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane run;
+  ASSERT_TRUE(run.ready);
+  run.Start();
+  ASSERT_TRUE(run.Shows("MORVACFG v4.0")) << run.pane.Screen();
+  run.pane.SendKeys("Escape");
+  ASSERT_TRUE(run.Shows("EXIT=12")) << run.pane.Screen();
+  const auto cells = ShownCells(run.pane.Rows(true));
+  for (std::size_t row = 0; row < cells.size(); ++row)
+    for (std::size_t column = 0; column < cells[row].size(); ++column)
+      EXPECT_TRUE(cells[row][column].foreground == -1 && cells[row][column].background == -1)
+          << "row " << row + 1 << " column " << column + 1 << "\n" << run.pane.Screen();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConfiguratorTerminal, CtrlZSuspendsAndFgRedraws) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane run;
+  ASSERT_TRUE(run.ready);
+  run.pane.SendLine("set -m");
+  run.Start();
+  ASSERT_TRUE(run.Shows("MORVACFG v4.0")) << run.pane.Screen();
+  run.pane.SendKeys("C-z");
+  ASSERT_TRUE(run.Shows("Stopped")) << run.pane.Screen();
+  // The shell's lines come below the screen's last used row, not over it.
+  const std::vector<std::string> stopped = run.pane.Rows();
+  for (int row = 0; row < 15 && row < static_cast<int>(stopped.size()); ++row)
+    EXPECT_EQ(stopped[row].find("Stopped"), std::string::npos) << run.pane.Screen();
+  run.pane.SendLine("clear; fg");
+  ASSERT_TRUE(run.Shows("MORVACFG v4.0")) << run.pane.Screen();
+  run.pane.SendKeys("Escape");
+  EXPECT_TRUE(run.Shows("Escaped - user abort.  Configuration not saved.")) << run.pane.Screen();
+}
+
+TEST(ConfiguratorTerminal, AfterSigtermTheShellsLinesAreBelowTheScreen) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane run;
+  ASSERT_TRUE(run.ready);
+  run.Start();
+  ASSERT_TRUE(run.Shows("MORVACFG v4.0")) << run.pane.Screen();
+  const pid_t program = run.pane.ProgramPid();
+  ASSERT_GT(program, 0);
+  kill(program, SIGTERM);
+  ASSERT_TRUE(run.Shows("EXIT=143")) << run.pane.Screen();
+  const std::vector<std::string> rows = run.pane.Rows();
+  // The key-help line on row 15 is the screen's last used row.
+  ASSERT_GT(rows.size(), 15u);
+  EXPECT_NE(rows[14].find("F10"), std::string::npos) << run.pane.Screen();
+  for (int row = 0; row < 15; ++row) EXPECT_EQ(rows[row].find("EXIT="), std::string::npos) << run.pane.Screen();
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(DiskTest, EveryDriveClassTheLayerCanGive) {
       {'A', 0, 'A'},  {'B', 1, 'B'}, {'D', 2, 'D'}, {'e', 3, 'e'}, {'C', 6, 'C'},
       {'R', 7, 'R'},  // a RAM disk has a single FAT
       {'G', 8, 'C'},  // G: maps C:'s directory: DOS answers for C:
-      {'F', 11, 'F'}, {'H', 10, 'H'}, {'?', 10, '?'},
+      {'F', 11, 'F'}, {'Q', 10, 'Q'}, {'?', 10, '?'},
   };
   for (const auto& c2 : cases) {
     char answeredFor = 0;

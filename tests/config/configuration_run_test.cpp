@@ -150,7 +150,7 @@ TEST(ConfigurationRun, OldLispBackupIsNumberedEvenWhenTheRunStopsEarly) {
   const std::string lisp = tree.Read("c/MORVA/MORVA.LSP");
 
   InstallerRun run = RunWholeInstaller(tree, kStart + "<?code translation?><Ctrl-C>", "c/MORVA");
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitBreak);
   EXPECT_EQ(InstallerRun::Row(1), "^C");
   EXPECT_EQ(InstallerRun::Row(2), "MORVA installation aborted.");
   EXPECT_FALSE(tree.Exists("c/MORVA/MORVALSP.OLD"));
@@ -277,10 +277,7 @@ TEST(ConfigurationRun, AFullDiskLeavesEveryFileItsOwn) {
       FileSizeLimit limit(c.limit);
       run = RunWholeInstaller(tree, keys, "c/MORVA");
     }
-    // The final screen goes to the captured standard output, a file on the
-    // same full disk: a run that cannot show it all says so with
-    // kOutputLost, which it gives only where it would have ended with 0.
-    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == kOutputLost) << run.exitCode;
+    EXPECT_EQ(run.exitCode, kExitFileError);
     EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(c.stepCode));
     std::set<std::string> expectedNames;
     for (const auto& [name, content] : c.after) {

@@ -137,7 +137,7 @@ TEST(WriteStartupFiles, AFullDiskKeepsTheLispFile) {
     FileSizeLimit limit(big.size() + 1);
     run = RunInInstaller(tree, "", [] { WriteStartupFiles(); });
   }
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitFileError);
   EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(30));
   EXPECT_EQ(FileNames(tree.Path("c/MORVA")), (std::set<std::string>{"MORVA.LSP", "MORVALSP.OLD"}));
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), big);
@@ -154,7 +154,7 @@ TEST(WriteStartupFiles, ADiskWithoutRoomForTheBackupChangesNothing) {
     FileSizeLimit limit(kOldLsp.size() - 1);
     run = RunInInstaller(tree, "", [] { WriteStartupFiles(); });
   }
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitFileError);
   EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(23));
   EXPECT_EQ(FileNames(tree.Path("c/MORVA")), std::set<std::string>{"MORVA.LSP"});
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.LSP"), kOldLsp);

@@ -120,9 +120,9 @@ TEST(BackupAndReopen, AnAbortWhileWritingLeavesTheFileAsItWas) {
     NumberOldBackup("C:\\ACAD", kAcadPgpFile);
     BackupAndReopen("C:\\ACAD", kAcadPgpFile);
     OutText.WriteLn("half of the new file");
-    QuitInstaller(1);
+    QuitInstaller(1, kExitFileError);
   });
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitFileError);
   EXPECT_EQ(FileNames(tree.Path("c/ACAD")), (std::set<std::string>{"ACAD.PGP", "ACAD_PGP.OLD"}));
   // Two files, as on DOS, so that a change to one leaves the other.
   for (const char* name : {"ACAD.PGP", "ACAD_PGP.OLD"}) {

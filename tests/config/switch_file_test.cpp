@@ -92,7 +92,7 @@ TEST(ConfigFile, AFullDiskStopsWithCode98AndKeepsTheFile) {
       WriteConfigFile();
     });
   }
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kExitFileError);
   EXPECT_EQ(InstallerRun::Row(1), FileErrorMessage(98));
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.CFG"), old);
   for (const std::string& name : FileNames(tree.Path("c/MORVA"))) {

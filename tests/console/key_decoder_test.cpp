@@ -46,8 +46,29 @@ TEST(KeyDecoder, EachTerminalFamilysSequencesGiveThePcScanCodes) {
       {"Linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", "[59][60][61][62][63]"},
       {"rxvt and PuTTY F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", "[59][60][61][62]"},
       {"rxvt Home End", "\x1b[7~\x1b[8~", "[71][79]"},
-      {"rxvt shifted and ctrl keys", "\x1b[a\x1bOd\x1b[3$\x1b[5^", "[72][75][83][73]"},
-      {"xterm modified keys", "\x1b[1;5A\x1b[1;2P\x1b[15;3~", "[72][59][63]"},
+      {"rxvt Shift-Up Ctrl-Left Shift-Del Ctrl-PgUp", "\x1b[a\x1bOd\x1b[3$\x1b[5^", "[72][115][83][132]"},
+      {"rxvt Ctrl-F1 Shift-F3 Ctrl-Shift-F10", "\x1b[11^\x1b[13$\x1b[21@", "[94][86][103]"},
+      {"rxvt and Linux console F13-F20 as Shift-F3 to Shift-F10", "\x1b[25~\x1b[26~\x1b[28~\x1b[34~",
+       "[86][87][88][93]"},
+      {"rxvt Alt-Up Alt-F10", "\x1b\x1b[A\x1b\x1b[21~", "[152][113]"},
+      {"xterm Ctrl-Up Shift-F1 Alt-F5", "\x1b[1;5A\x1b[1;2P\x1b[15;3~", "[141][84][108]"},
+      {"xterm Shift- Ctrl- Alt-F10", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", "[93][103][113]"},
+      {"xterm Shift- Ctrl- Alt-F5", "\x1b[15;2~\x1b[15;5~\x1b[15;3~", "[88][98][108]"},
+      {"xterm Shift- Ctrl- Alt-F11 F12", "\x1b[23;2~\x1b[24;2~\x1b[23;5~\x1b[24;5~\x1b[23;3~\x1b[24;3~",
+       "[135][136][137][138][139][140]"},
+      {"xterm Ctrl arrows", "\x1b[1;5D\x1b[1;5C\x1b[1;5A\x1b[1;5B", "[115][116][141][145]"},
+      {"xterm Alt arrows", "\x1b[1;3A\x1b[1;3D\x1b[1;3C\x1b[1;3B", "[152][155][157][160]"},
+      {"xterm Shift arrows are the arrows", "\x1b[1;2A\x1b[1;2D", "[72][75]"},
+      {"xterm Ctrl Home End PgUp PgDn Ins Del", "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~\x1b[2;5~\x1b[3;5~",
+       "[119][117][132][118][146][147]"},
+      {"xterm Alt Home End PgUp PgDn Ins Del", "\x1b[1;3H\x1b[1;3F\x1b[5;3~\x1b[6;3~\x1b[2;3~\x1b[3;3~",
+       "[151][159][153][161][162][163]"},
+      {"Alt before Ctrl before Shift; Meta is Alt", "\x1b[15;6~\x1b[15;7~\x1b[1;9A", "[98][108][152]"},
+      {"modifiers in SS3 form", "\x1bO5P\x1bO1;2Q\x1bO3C", "[94][85][157]"},
+      {"Alt with Enter Bksp Tab = - +", "\x1b\r\x1b\x7f\x1b\x08\x1b\t\x1b=\x1b-\x1b+",
+       "[28][14][14][165][131][130][131]"},
+      {"Alt with punctuation and Esc", "\x1b[\x1b;\x1b,\x1b/\x1b\x1b", "[26][39][51][53][1]"},
+      {"Alt with a key the PC has not is dropped", "\x1b\x01\x1b\xc3\xa9q", "q"},
       {"F11 F12 Shift-Tab", "\x1b[23~\x1b[24~\x1b[Z", "[133][134][15]"},
       {"keypad in application mode", "\x1bOp\x1bOk\x1bOM", "0+\r"},
       {"control keys", "\r\t\x7f\x08\x03\x13", "\r\t\b\b\x03\x13"},
@@ -61,7 +82,8 @@ TEST(KeyDecoder, EachTerminalFamilysSequencesGiveThePcScanCodes) {
 }
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsWaitsForItsRest) {
-  const std::string sequences[] = {"\x1b[15~", "\x1bOP", "\x1b[[A", "\x1b[1;5D", "\xe2\x94\x80"};
+  const std::string sequences[] = {"\x1b[15~", "\x1bOP", "\x1b[[A", "\x1b[1;5D", "\x1b[21;5~", "\x1bO1;2Q",
+                                   "\x1b\x1b[A", "\xe2\x94\x80"};
   for (const auto& whole : sequences) {
     for (std::size_t cut = 1; cut < whole.size(); ++cut) {
       const DecodedKey first = DecodeKey(whole.substr(0, cut), true, true);
@@ -78,12 +100,20 @@ TEST(KeyDecoder, ALoneEscIsTheEscKeyOnlyAfterTheDelay) {
   const DecodedKey late = DecodeKey("\x1b", false, true);
   EXPECT_EQ(late.consumed, 1u);
   EXPECT_EQ(late.key, std::optional<PcKey>(CharKey(27)));
-  // Esc pressed twice, and Esc before a key that is not a letter.
-  EXPECT_EQ(DecodeAll("\x1b\x1b"), "\x1b\x1b");
-  EXPECT_EQ(DecodeAll("\x1b "), "\x1b ");
-  // "ESC [" and "ESC O" with nothing after them are Esc then "[" and Alt-O.
-  EXPECT_EQ(DecodeAll("\x1b["), "\x1b[");
+  // ESC and another byte in one burst are never Esc: they are Alt with that
+  // key (Alt-Space gives the space, as on the PC), "ESC [" and "ESC O" with
+  // nothing after them included.
+  EXPECT_EQ(DecodeAll("\x1b\r"), "[28]");
+  EXPECT_EQ(DecodeAll("\x1b "), " ");
+  EXPECT_EQ(DecodeAll("\x1b["), "[26]");
   EXPECT_EQ(DecodeAll("\x1bO"), "[24]");
+  // Esc after the delay, then a key: two keys.
+  std::string keys;
+  for (const std::string& burst : {std::string("\x1b"), std::string("\r")}) {
+    const DecodedKey decoded = DecodeKey(burst, false, true);
+    keys += static_cast<char>(decoded.key->ch);
+  }
+  EXPECT_EQ(keys, "\x1b\r");
 }
 
 TEST(KeyDecoder, AltLetterIsNotEscThenTheLetter) {

@@ -117,12 +117,24 @@ TEST_F(DriveMapTest, StartDirectoryOnADriveBecomesItsCurrentDirectory) {
   EXPECT_EQ(Current(), "C:\\DIST\\DISK1");
 }
 
-TEST_F(DriveMapTest, StartDirectoryOnNoDriveIsMappedAsA) {
-  const fs::path floppy = tree.Dir("floppy");
-  InDirectory in(floppy);
-  Start("C=" + Drive("c"));
-  EXPECT_EQ(Current(), "A:\\");
-  EXPECT_EQ(fs::path(dos::HostPath("A:\\X")), floppy / "X");
+TEST_F(DriveMapTest, StartDirectoryOnNoDriveBecomesADriveOfItsOwn) {
+  // A: when it is free, else the first free letter: never the root of a
+  // drive that the user mapped for something else.
+  const struct {
+    std::string drives;
+    const char* start;
+  } cases[] = {
+      {"C=" + Drive("c"), "A:\\"},
+      {"C=" + Drive("c") + ";A=" + Drive("a"), "B:\\"},
+      {"A=" + Drive("a") + ";B=" + Drive("b") + ";C=" + Drive("c"), "D:\\"},
+  };
+  const fs::path elsewhere = tree.Dir("elsewhere");
+  InDirectory in(elsewhere);
+  for (const auto& c : cases) {
+    Start(c.drives);
+    EXPECT_EQ(Current(), c.start) << c.drives;
+    EXPECT_EQ(fs::path(dos::HostPath(std::string(c.start) + "X")), elsewhere / "X") << c.drives;
+  }
 }
 
 TEST_F(DriveMapTest, EachDriveKeepsItsOwnCurrentDirectory) {

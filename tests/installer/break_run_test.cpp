@@ -52,7 +52,7 @@ std::size_t BreakAtEveryKey(const BrokenRun& broken) {
     InstallerTree tree;
     broken.makeWorld(tree);
     const InstallerRun run = RunWholeInstaller(tree, typed + "<Ctrl-C>", broken.startDir);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.exitCode, kExitBreak) << run.errors;
     EXPECT_EQ(InstallerRun::Row(1), "^C");
     EXPECT_EQ(InstallerRun::Row(2), "MORVA installation aborted.");
     EXPECT_TRUE(CurrentDirectoryIs(broken.sourceDir));

@@ -155,7 +155,7 @@ TEST(CopyStage, AReadOnlyFileStopsTheNextInstallationWithResult2) {
   EXPECT_EQ(dos::GetFileAttributes("C:\\MORVA\\MORVA.EXE", attr), 0);
   EXPECT_EQ(attr, dos::kReadOnly | dos::kArchive);
 
-  EXPECT_EQ(RunCopyStage(tree).exitCode, 0);
+  EXPECT_EQ(RunCopyStage(tree).exitCode, kExitCopyError);
   const std::vector<std::string> message = ErrorScreen(2, "A:\\MORVA.EXE");
   for (int row = 1; row <= 3; ++row) EXPECT_EQ(InstallerRun::Row(row), message[row - 1]);
   EXPECT_EQ(InstallerRun::Row(4), "");
@@ -177,7 +177,7 @@ TEST(CopyStage, AFullDiskStopsWithResult4AndLeavesNoPartialFile) {
       const FileSizeLimit full(50000);
       CopyEditorFiles();
     });
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, kExitCopyError);
     EXPECT_EQ(InstallerRun::Row(1), ErrorScreen(4, "A:\\MORVA.OVR")[0]);
     EXPECT_EQ(tree.Read("c/MORVA/MORVA.OVR"), "earlier overlay");
     EXPECT_EQ(FileNames(tree.Path("c/MORVA")), (std::set<std::string>{"MORVA.EXE", "MORVA.OVR"}));
@@ -188,7 +188,7 @@ TEST(CopyStage, AFullDiskStopsWithResult4AndLeavesNoPartialFile) {
   const fs::path small = tree.Dir("c/MORVA");
   const SmallDisk disk(small, "64k");
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
-  EXPECT_EQ(RunCopyStage(tree).exitCode, 0);
+  EXPECT_EQ(RunCopyStage(tree).exitCode, kExitCopyError);
   EXPECT_EQ(InstallerRun::Row(1), ErrorScreen(4, "A:\\MORVA.OVR")[0]);
   EXPECT_EQ(FileNames(small), std::set<std::string>{"MORVA.EXE"});
 }

@@ -203,7 +203,7 @@ TEST(DirectoryEntry, QuitThatEndsTheInstaller) {
       bool done = false;
       AskDirectory(directory, EditorConfiguration(), done);
       returned = true;
-    }).exitCode, 0);
+    }).exitCode, kExitQuitAtPrompt);
     EXPECT_FALSE(returned);
     EXPECT_EQ(InstallerRun::Row(1), " MORVA Installation aborted.");
     EXPECT_EQ(InstallerRun::Row(2), "");

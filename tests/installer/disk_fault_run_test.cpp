@@ -5,6 +5,8 @@
 // through whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -87,11 +89,17 @@ std::vector<long> SweepInstaller(const InstallerSweep& sweep) {
          },
          [&] {
            const InstallerRun run = RunWholeInstaller(*tree, sweep.keys, sweep.startDir);
-           EXPECT_EQ(run.exitCode, 0) << run.errors;
+           // Completed, or stopped by the fault with a file, copy or printer error.
+           const int expected[] = {kExitInstalled, kExitFileError, kExitCopyError, kExitPrinterError};
+           EXPECT_NE(std::find(std::begin(expected), std::end(expected), run.exitCode), std::end(expected))
+               << run.exitCode << run.errors;
+           EXPECT_EQ(run.exitCode == kExitInstalled, InstallerRun::Row(1) == sweep.completed) << run.errors;
          },
          [&](const DiskFault& fault) {
            SCOPED_TRACE(fault.Describe());
            const TreeFiles now = FilesBelow(tree->Root());
+           // Before the checks below start the layer again.
+           EXPECT_TRUE(CurrentDirectoryIs(sweep.sourceDir));
            if (fault.call == 0) complete = now;
            if (InstallerRun::Row(1) == sweep.completed) {
              EXPECT_TRUE(SameFiles(complete, now));
@@ -100,7 +108,6 @@ std::vector<long> SweepInstaller(const InstallerSweep& sweep) {
              EXPECT_TRUE(FilesCameThroughWhole(before, complete, now, sweep.others));
              if (sweep.alsoCheck) sweep.alsoCheck(*tree, now);
            }
-           EXPECT_TRUE(CurrentDirectoryIs(sweep.sourceDir));
          }}));
   }
   return calls;

@@ -102,7 +102,7 @@ TEST(MainFlow, CtrlCEndsTheRun) {
     SCOPED_TRACE(keys);
     InstallerTree tree;
     WriteDistribution(tree, "a");
-    EXPECT_EQ(RunWholeInstaller(tree, keys).exitCode, 0);
+    EXPECT_EQ(RunWholeInstaller(tree, keys).exitCode, kExitBreak);
     EXPECT_EQ(InstallerRun::Row(1), "^C");
     EXPECT_EQ(InstallerRun::Row(2), "MORVA installation aborted.");
     for (int row = 3; row <= 25; ++row) EXPECT_EQ(InstallerRun::Row(row), "");
@@ -126,7 +126,7 @@ TEST(MainFlow, CtrlCPutsBackTheStartDriveAndDirectory) {
   InstallerTree tree;
   tree.Dir("c/MORVA");
   const std::string keys = "c<Enter><Enter>C:\\MORVA<Enter><?MORVA.LSP not found><Ctrl-C>";
-  EXPECT_EQ(RunWholeInstaller(tree, keys).exitCode, 0);
+  EXPECT_EQ(RunWholeInstaller(tree, keys).exitCode, kExitBreak);
   EXPECT_EQ(InstallerRun::Row(2), "MORVA installation aborted.");
   EXPECT_EQ(dos::CurrentDrive(), 0);
   std::string current;
@@ -148,7 +148,7 @@ TEST(MainFlow, QuitPutsBackTheStartDirectoryDespiteAFailedFileStep) {
     InText.Reset();
     char character;
     ReadKeyCode(character);
-  }).exitCode, 0);
+  }).exitCode, kExitBreak);
   EXPECT_EQ(InstallerRun::Row(1), "^C");
   EXPECT_EQ(dos::CurrentDrive(), 0);
   std::string current;
@@ -161,7 +161,7 @@ TEST(MainFlow, MissingDistributionFileStopsTheInstallation) {
     SCOPED_TRACE(missing);
     InstallerTree tree;
     WriteDistribution(tree, "a", missing);
-    EXPECT_EQ(RunWholeInstaller(tree, "<Enter>").exitCode, 0);
+    EXPECT_EQ(RunWholeInstaller(tree, "<Enter>").exitCode, kExitFilesMissing);
     EXPECT_EQ(InstallerRun::Row(1),
               " Installation requires the following files on the default drive/directory:");
     EXPECT_EQ(InstallerRun::Row(2),
@@ -234,7 +234,7 @@ TEST(MainFlow, FailedFileStepNamesItsCode) {
     InText.Reset();
     CheckIo(26);
   }).exitCode;
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, kExitFileError);
   EXPECT_EQ(InstallerRun::Row(1), " Sorry, MORVAIN has been aborted: File error 26.");
   EXPECT_EQ(InstallerRun::Row(2), "");
   EXPECT_EQ(crt::WhereX(), 1);

@@ -225,7 +225,7 @@ TEST(CompleteRun, PrintsTheRecordToThePort) {
 TEST(CompleteRun, PrinterThatCannotBeOpened) {
   InstallerTree tree;
   tree.SetEnv("MORVA_LPT1", tree.Path("no-such-dir/lpt1").string());
-  EXPECT_EQ(Complete(tree, "y<Enter>", [] {}), 0);
+  EXPECT_EQ(Complete(tree, "y<Enter>", [] {}), kExitPrinterError);
   EXPECT_EQ(InstallerRun::Row(1), " Aborted, printer error.");
   EXPECT_EQ(InstallerRun::Row(2), "");
   EXPECT_EQ(crt::WhereX(), 1);
@@ -237,7 +237,7 @@ TEST(CompleteRun, PrinterThatFailsAWriteOfTheRecord) {
   // pass, the first screen row's is not.
   InstallerTree tree;
   tree.SetEnv("MORVA_LPT1", "/dev/full");
-  EXPECT_EQ(Complete(tree, "y<Enter>", [] {}), 0);
+  EXPECT_EQ(Complete(tree, "y<Enter>", [] {}), kExitPrinterError);
   EXPECT_EQ(InstallerRun::Row(1), " Aborted, printer error.");
   EXPECT_EQ(crt::WhereX(), 1);
   EXPECT_EQ(crt::WhereY(), 1);

@@ -215,10 +215,10 @@ TEST_F(DemoInTerminal, ADeadlySignalGivesTheTerminalBackAndLeavesTheScreen) {
     const auto rows = pane.Rows();
     EXPECT_EQ(rows[0], " Screen test: code page 437, attributes, keys");
     EXPECT_EQ(rows[19], " Last key: 97");
-    // The shell goes on below the cursor's row, 20, some shells first
-    // saying why the program ended.
-    EXPECT_TRUE(rows[20] == exit || rows[20].find("EXIT=") == std::string::npos) << rows[20];
-    EXPECT_EQ(rows[20].find("Keys:"), std::string::npos) << rows[20];
+    // The shell goes on below the screen's last used row, not below the
+    // cursor's row 20, so the rows under the cursor stay as they were.
+    EXPECT_EQ(rows[20], " Keys: 97");
+    for (int row = 0; row <= 20; ++row) EXPECT_EQ(rows[row].find("EXIT="), std::string::npos) << row;
   }
 }
 
@@ -300,22 +300,22 @@ TEST_F(DemoInTerminal, ASmallTerminalIsToldAndTheScreenComesWhenItGrows) {
   ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
 }
 
-TEST_F(DemoInTerminal, ASmallTerminalAtTheEndStillGetsTheFinalScreen) {
+TEST_F(DemoInTerminal, KeysTypedWhileTheTerminalIsTooSmallDoNothing) {
   TmuxPane pane(Command(), 70, 20);
-  ASSERT_TRUE(pane.WaitForText("Please make this terminal at least 80x25")) << pane.Screen();
+  ASSERT_TRUE(pane.WaitForText("are ignored until it is.")) << pane.Screen();
   pane.SendKeys("x q");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(pane.WaitFor([](const auto& rows) {
+    for (const auto& row : rows)
+      if (row.find("EXIT=") != std::string::npos) return true;
+    return false;
+  }, std::chrono::milliseconds(300))) << pane.Screen();
+  pane.Resize(100, 30);
+  Start(pane);
+  pane.SendKeys("q");
   ASSERT_TRUE(pane.WaitForText("EXIT=0")) << pane.Screen();
   const auto rows = pane.Rows();
-  // The rows that fit: the last ones, the shell's line right below them.
-  int ended = -1;
-  for (int row = 0; row < static_cast<int>(rows.size()); ++row)
-    if (rows[row] == "Screen test ended.") ended = row;
-  ASSERT_GE(ended, 4) << pane.Screen();
-  EXPECT_EQ(rows[ended + 1], "EXIT=0");
-  EXPECT_EQ(rows[ended - 1], " Press keys; q or e ends, w works a while.");
-  EXPECT_EQ(rows[ended - 3], " Keys: 120 113");
-  EXPECT_EQ(rows[ended - 4], " Last key: 113");
-  for (const auto& row : rows) EXPECT_EQ(row.find("Please make"), std::string::npos) << row;
+  EXPECT_EQ(rows[20], " Keys: 113") << pane.Screen();
 }
 
 TEST_F(DemoInTerminal, ARecordedSessionReplaysHeadlessToTheSameScreen) {

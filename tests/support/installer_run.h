@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "dialogue/run_state.h"
 #include "installer/main_flow.h"
 #include "support/program_run.h"

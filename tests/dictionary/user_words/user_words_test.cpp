@@ -159,7 +159,7 @@ TEST_F(UserWordsTest, AFailedWriteOfTheWordListStopsWithStepCode26) {
               SaveUserWords();
               returned = true;
             }),
-            0);
+            kExitFileError);
   EXPECT_FALSE(returned);
   EXPECT_EQ(InstallerRun::Row(1), " Sorry, MORVAIN has been aborted: File error 26.");
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.DIC"), oldDictionary);
@@ -180,7 +180,7 @@ TEST_F(UserWordsTest, AFailedWriteWhileRestoringKeepsTheWordList) {
               RestoreUserWords();
               returned = true;
             }),
-            0);
+            kExitFileError);
   EXPECT_FALSE(returned);
   EXPECT_EQ(InstallerRun::Row(1), " Sorry, MORVAIN has been aborted: File error 26.");
   EXPECT_EQ(tree.Read("c/MORVA/MORVA.WRD"), wordList);
@@ -210,7 +210,7 @@ TEST_F(UserWordsTest, AWordListLeftByAnEarlierRunIsCarriedIntoTheNext) {
 // changes back.
 TEST_F(UserWordsTest, AnAbortWithTheDictionaryOpenWritesItBack) {
   const std::function<void()> aborts[] = {
-      [] { QuitInstaller(1); },
+      [] { QuitInstaller(1, kExitFileError); },
       [] {
         char character;
         ReadKeyCode(character);  // the key script is used up
