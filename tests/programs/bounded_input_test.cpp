@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "dialogue/dialogue.h"
+#include "program/program.h"
 #include "support/scratch_tree.h"
 
 namespace {
@@ -152,24 +154,27 @@ struct OutputCase {
   std::vector<std::string> messages;  // the lines standard error must hold
 };
 
-// Ctrl-C ends a run of morvain with 0, the end of a script with 3; morvacfg
-// finds no MORVA.EXE here and ends with 1. A run that went well ends with 6
-// when what it leaves to read is lost; one that failed keeps its own code.
+// A morvacfg run that saves its colours ends with 0, and with 14 when what
+// it leaves to read is lost; a run that failed keeps its own code: Ctrl-C
+// ends morvain with 5, the end of a script with 3.
 TEST(BoundedInput, AFinalScreenOrScreenLogThatCannotBeWrittenIsReported) {
   ScratchTree tree;
+  tree.Write("MORVA.EXE", "MZ");
   const std::string out = tree.Path("run.out").string();
   const std::string full = "cannot write the screen to standard output: No space left on device";
   const std::string log = "cannot write screen log /dev/full: No space left on device";
+  const std::pair<std::string, std::string> save = {"MORVA_KEYS", "<F10>"};
   const OutputCase cases[] = {
-      {"the screen", kMorvain, {{"MORVA_KEYS", "<Ctrl-C>"}}, "/dev/full", 6, {"morvain: " + full}},
-      {"the screen log", kMorvain, {{"MORVA_KEYS", "<Ctrl-C>"}, {"MORVA_SCREEN_LOG", "/dev/full"}}, out, 6,
-       {"morvain: " + log}},
-      {"both", kMorvain, {{"MORVA_KEYS", "<Ctrl-C>"}, {"MORVA_SCREEN_LOG", "/dev/full"}}, "/dev/full", 6,
-       {"morvain: " + full, "morvain: " + log}},
+      {"the screen", kMorvacfg, {save}, "/dev/full", kOutputLost, {"morvacfg: " + full}},
+      {"the screen log", kMorvacfg, {save, {"MORVA_SCREEN_LOG", "/dev/full"}}, out, kOutputLost,
+       {"morvacfg: " + log}},
+      {"both", kMorvacfg, {save, {"MORVA_SCREEN_LOG", "/dev/full"}}, "/dev/full", kOutputLost,
+       {"morvacfg: " + full, "morvacfg: " + log}},
+      {"the screen of a run that was broken off", kMorvain, {{"MORVA_KEYS", "<Ctrl-C>"}}, "/dev/full",
+       kExitBreak, {"morvain: " + full}},
       {"the screen of a script that ended", kMorvain, {{"MORVA_KEYS", ""}}, "/dev/full", 3,
        {"key script ended", "morvain: " + full}},
-      {"morvacfg's screen", kMorvacfg, {{"MORVA_KEYS", ""}}, "/dev/full", 1, {"morvacfg: " + full}},
-      {"a sound run", kMorvain, {{"MORVA_KEYS", "<Ctrl-C>"}}, out, 0, {}},
+      {"a sound run", kMorvacfg, {save}, out, 0, {}},
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.what);
