@@ -131,7 +131,10 @@ void CopyProgramFile(const std::string& name, const std::string& sourceDir,
                     " Installation halted.  Correct the problem and run MORVAIN again or manually",
                     " install MORVA."});
   }
-  crt::Write(PadRight(" " + FileNamePart(source), kNameWidth));
+  // The leading blank is written on its own: g++ 12 warns falsely of
+  // overlapping copies (-Wrestrict) on a literal plus a temporary string.
+  crt::Write(" ");
+  crt::Write(PadRight(FileNamePart(source), kNameWidth - 1));
 }
 
 void CopyEditorFiles() {
