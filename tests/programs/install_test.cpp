@@ -91,8 +91,11 @@ TEST(Install, PutsTheProgramsManualPagesAndDocumentationUnderThePrefix) {
   for (const fs::path& file :
        {bin / "morvain", bin / "morvacfg", bin / "morvadic", doc / "README.md", doc / "morvadic.md"})
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
-  for (const fs::path& page : ManualPages())
-    EXPECT_TRUE(fs::is_regular_file(man1 / page.filename())) << page.filename();
+  // Installed pages are compressed, as Debian's policy asks.
+  for (const fs::path& page : ManualPages()) {
+    const fs::path installed = man1 / (page.filename().string() + ".gz");
+    EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
+  }
 
   const ProcessRun help = RunProcess(tree, (bin / "morvain").string(), {"--help"});
   EXPECT_EQ(help.code, 0);
