@@ -63,7 +63,10 @@ void CopyWithoutOldRoutines() {
 
 void ShowProtectedFile(const std::string& directory) {
   ClearBody(kSummaryRow);
-  crt::WriteLn(" " + WithBackslash(directory) + "ACAD.LSP is a protected file.");
+  // The leading blank is written on its own: g++ 12 warns falsely of
+  // overlapping copies (-Wrestrict) on a literal plus a temporary string.
+  crt::Write(" ");
+  crt::WriteLn(WithBackslash(directory) + "ACAD.LSP is a protected file.");
   crt::WriteLn(" The demand loading routines for MORVA's lisp interface cannot be installed");
   crt::WriteLn(" in this file.  You can still manually load MORVA by typing (LOAD\"MORVA\") at");
   crt::WriteLn(" the AutoCAD command prompt.");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "colorcfg/editor_colors.h"
+#include "common/text.h"
 #include "console/screen.h"
 
 namespace {
@@ -50,7 +51,9 @@ std::string Times(int count, char ch) { return std::string(static_cast<std::size
 // "sort Order" and two normal entries, numbered text lines with marked text,
 // the cursor light bar on a text line and on an attribute line, the
 // attribute tag line and the prompt line. The pieces of a row cover
-// columns 1 to 49.
+// columns 1 to 49. A piece that ends in fill is padded to its width rather
+// than written as a literal plus a temporary string, on which g++ 12 warns
+// falsely of overlapping copies (-Wrestrict) once it inlines the operator.
 std::vector<MockPiece> MockPieces() {
   using enum MockRole;
   const std::string textLine = "Text text text       ";
@@ -62,7 +65,7 @@ std::vector<MockPiece> MockPieces() {
       {3, 22, kVertical, Frame},
       {3, 23, "  ", BorderText},
       {3, 25, " ", BorderText},
-      {3, 26, "\xDA" + Times(4, '\xC4'), Frame},
+      {3, 26, PadRightWith("\xDA", '\xC4', 5), Frame},
       {3, 31, "Display", BorderText},
       {3, 38, Times(4, '\xC4') + "\xBF", Frame},
       {3, 43, " eXit  ", BorderText},
@@ -102,7 +105,7 @@ std::vector<MockPiece> MockPieces() {
       {7, 1, " 4a", Frame},
       {7, 4, kHalfBlock, Margin},
       {7, 5, textLine, EditorText},
-      {7, 26, "\xD4" + Times(15, '\xCD') + "\xBE", Frame},
+      {7, 26, PadRightWith("\xD4", '\xCD', 16) + "\xBE", Frame},
       {7, 43, menuRight, EditorText},
 
       {8, 1, " 5a", Frame},
@@ -113,17 +116,17 @@ std::vector<MockPiece> MockPieces() {
 
       {9, 1, " 6a", Frame},
       {9, 4, kHalfBlock, Margin},
-      {9, 5, "Attribute" + Times(36, ' '), Highlight},
+      {9, 5, PadRight("Attribute", 45), Highlight},
 
       {10, 1, " 7a", Frame},
       {10, 4, kHalfBlock, LightBarMargin},
-      {10, 5, "Cursor light bar on attribute." + Times(15, ' '), LightBarHighlight},
+      {10, 5, PadRight("Cursor light bar on attribute.", 45), LightBarHighlight},
 
       {11, 1, " 8a", Frame},
       {11, 4, kHalfBlock, Margin},
-      {11, 5, "Text text text" + Times(31, ' '), EditorText},
+      {11, 5, PadRight("Text text text", 45), EditorText},
 
-      {12, 1, " Attribute tag and prompt" + Times(24, ' '), Frame},
+      {12, 1, PadRight(" Attribute tag and prompt", 49), Frame},
 
       {13, 1, " Prompts and messages            [", PromptText},
       {13, 35, "Esc", Highlight},

@@ -132,7 +132,10 @@ void CopyProgramFile(const std::string& name, const std::string& sourceDir,
                     " install MORVA."},
                    kExitCopyError);
   }
-  crt::Write(PadRight(" " + FileNamePart(source), kNameWidth));
+  // The leading blank is written on its own: g++ 12 warns falsely of
+  // overlapping copies (-Wrestrict) on a literal plus a temporary string.
+  crt::Write(" ");
+  crt::Write(PadRight(FileNamePart(source), kNameWidth - 1));
 }
 
 void CopyEditorFiles() {

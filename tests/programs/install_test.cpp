@@ -91,8 +91,11 @@ TEST(Install, PutsTheProgramsManualPagesAndDocumentationUnderThePrefix) {
   for (const fs::path& file :
        {bin / "morvain", bin / "morvacfg", bin / "morvadic", doc / "README.md", doc / "morvadic.md"})
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
-  for (const fs::path& page : ManualPages())
-    EXPECT_TRUE(fs::is_regular_file(man1 / page.filename())) << page.filename();
+  // Installed pages are compressed, as Debian's policy asks.
+  for (const fs::path& page : ManualPages()) {
+    const fs::path installed = man1 / (page.filename().string() + ".gz");
+    EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
+  }
 
   const ProcessRun help = RunProcess(tree, (bin / "morvain").string(), {"--help"});
   EXPECT_EQ(help.code, 0);
@@ -102,6 +105,51 @@ TEST(Install, PutsTheProgramsManualPagesAndDocumentationUnderThePrefix) {
       tree, "man", {"-M", (prefix / MORVA_INSTALL_MANDIR).string(), "morvain"}, kManEnvironment);
   EXPECT_EQ(man.code, 0) << man.err;
   EXPECT_EQ(man.out.rfind("MORVAIN(1)", 0), 0u) << man.out.substr(0, 200);
+}
+
+// The lines of an installed Markdown file that name a file of the source
+// tree outside the parts marked "*(source tree)*": a marked heading covers
+// its section and the sections under it, a marked paragraph the rest of
+// that paragraph.
+std::string SourceTreeNamesOutsideMarkedParts(const fs::path& file) {
+  const std::string mark = "*(source tree)*";
+  const std::regex sourceName(
+      R"((^|[\s`(\[])(examples|scripts|src|tests|bench|tools|doc|packaging|build[\w-]*)/)");
+  std::string found;
+  std::istringstream in(ScratchTree::ReadHost(file));
+  std::size_t markedLevel = 0;  // the level of the marked heading whose section this is
+  bool markedParagraph = false;
+  bool inCode = false;
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (line.rfind("```", 0) == 0) inCode = !inCode;
+    if (!inCode && line.rfind('#', 0) == 0) {
+      const std::size_t level = line.find_first_not_of('#');
+      if (markedLevel != 0 && level <= markedLevel) markedLevel = 0;
+      if (line.find(mark) != std::string::npos) markedLevel = level;
+      markedParagraph = false;
+      continue;
+    }
+    if (!inCode && line.empty()) markedParagraph = false;
+    const std::size_t markAt = line.find(mark);
+    if (markAt != std::string::npos) markedParagraph = true;
+    const std::string unmarked = markAt != std::string::npos ? line.substr(0, markAt) : line;
+    if (markedLevel == 0 && (!markedParagraph || markAt != std::string::npos) &&
+        std::regex_search(unmarked, sourceName))
+      found += file.filename().string() + ":" + std::to_string(number) + ": " + line + "\n";
+  }
+  return found;
+}
+
+// The installed documentation is a user's: what it says of the source tree
+// (the sample world, the tests, the benchmarks) is marked as such, so that a
+// reader of /usr/share/doc is not sent to a file that is not there.
+TEST(Install, DocumentationNamesSourceFilesOnlyInPartsMarkedSo) {
+  ScratchTree tree;
+  const fs::path doc = Install(tree) / MORVA_INSTALL_DOCDIR;
+  for (const char* name : {"README.md", "morvadic.md"})
+    EXPECT_EQ(SourceTreeNamesOutsideMarkedParts(doc / name), "");
 }
 
 // Each manual page is the page of an installed program of its name, and its
