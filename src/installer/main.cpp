@@ -24,6 +24,9 @@ constexpr char kHelp[] =
     "  MORVA_KEYS_FILE    a file that holds the key script\n"
     "  MORVA_KEYS_RECORD  a file that records the keys typed, as a key script\n"
     "  MORVA_SCREEN_LOG   a file that gets the screen each time a key is awaited\n"
+    "  MORVA_LOCK_WAIT    seconds to wait for another run's drives (unset: none)\n"
+    "  MORVA_HOST_CALLS   portable: paths resolved one name at a time, new files\n"
+    "                     written under hidden names (unset: the kernel's ways)\n"
     "  NO_COLOR           start a terminal in monochrome (video mode 7)\n"
     "\n"
     "See morvain(1) for the key-script notation, the exit codes and the files.\n";

@@ -17,6 +17,7 @@
 #include "dos/directory_search.h"
 #include "dos/dos_names.h"
 #include "dos/dos_start.h"
+#include "dos/drive_lock.h"
 #include "dos/drives.h"
 #include "dos/io_result.h"
 #include "dos/temporary_files.h"
@@ -77,6 +78,9 @@ DictionaryFile MapDictionaryFile(const std::string& hostPath) {
     unsetenv(variable);
   dos::StartDos("");
   dos::MapDrive('C', path.parent_path().string());
+  // The dictionary may lie on a drive an installer is writing to: the tool
+  // waits for it or gives up, as a second installer would.
+  dos::LockDrives([](const std::string& message) { std::cerr << "morvadic: " << message << '\n'; });
   // DOS matches names in any case, so the layer says whether the file is
   // there.
   const std::string dosPath = "C:\\" + name;
@@ -248,6 +252,9 @@ int main(int argc, char** argv) {
     return code;
   } catch (const ToolError& error) {
     std::cerr << "morvadic: " << error.message << '\n';
+  } catch (const dos::DrivesInUse& error) {
+    std::cerr << "morvadic: " << error.what() << '\n';
+    return dos::kExitDrivesInUse;
   } catch (const dos::StartError& error) {
     std::cerr << "morvadic: " << error.what() << '\n';
   }
