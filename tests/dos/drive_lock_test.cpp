@@ -1,0 +1,83 @@
+// One run at a time: while a run holds its drives, another program on an
+// overlapping tree says who holds them and gives up or waits; a run on a
+// separate tree goes on, and a killed holder blocks nobody.
+#include "dos/drive_lock.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "dos_fixture.h"
+#include "support/process_run.h"
+
+namespace {
+
+const std::string kMorvadic = MORVA_BINARY_DIR "/tools/morvadic/morvadic";
+
+class DriveLockTest : public DosTest {
+ protected:
+  void TearDown() override { dos::UnlockDrives(); }
+
+  // morvadic making a dictionary in a host folder.
+  ProcessRun MakeDictionary(const std::string& folder, const ProcessEnvironment& env = {}) {
+    tree.Dir(folder);
+    return RunProcess(tree, kMorvadic, {"new", tree.Path(folder + "/X.DIC").string()}, env);
+  }
+};
+
+TEST_F(DriveLockTest, AProgramOnAnOverlappingTreeNamesTheHolderAndGivesUp) {
+  StartWithC();
+  dos::LockDrives([](const std::string&) {});
+  // Inside the drive, and above it: both overlap.
+  for (const std::string folder : {"c/MORVA", "."}) {
+    SCOPED_TRACE(folder);
+    const ProcessRun run = MakeDictionary(folder);
+    EXPECT_EQ(run.code, dos::kExitDrivesInUse);
+    EXPECT_NE(run.err.find("(process " + std::to_string(getpid()) + ")"), std::string::npos) << run.err;
+    EXPECT_FALSE(tree.Exists(folder + "/X.DIC"));
+  }
+  // Beside it: a separate tree.
+  EXPECT_EQ(MakeDictionary("elsewhere").code, 0);
+}
+
+TEST_F(DriveLockTest, AProgramWaitsForTheDrivesWhenToldTo) {
+  StartWithC();
+  dos::LockDrives([](const std::string&) {});
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dos::UnlockDrives();
+  });
+  const ProcessRun run = MakeDictionary("c/MORVA", {{"MORVA_LOCK_WAIT", "30"}});
+  release.join();
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("is in use by"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("waiting up to 30 s"), std::string::npos) << run.err;
+  EXPECT_TRUE(tree.Exists("c/MORVA/X.DIC"));
+}
+
+TEST_F(DriveLockTest, AKilledHolderBlocksNobody) {
+  StartWithC();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    dos::LockDrives([](const std::string&) {});
+    const char locked = 'L';
+    if (write(ready[1], &locked, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char locked = 0;
+  ASSERT_EQ(read(ready[0], &locked, 1), 1);
+  EXPECT_EQ(MakeDictionary("c/MORVA").code, dos::kExitDrivesInUse);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(MakeDictionary("c/MORVA").code, 0);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+}  // namespace
