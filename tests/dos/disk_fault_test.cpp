@@ -27,13 +27,16 @@ struct FileStep {
 const std::string kOld = "old line\r\n";
 const std::string kNew = "new line\r\n";
 
-class DiskFaultTest : public DosTest {
+// Both ways of making a file: unnamed until it is complete, and under a
+// hidden name, as where the file system has no unnamed files.
+class DiskFaultTest : public DosTest, public ::testing::WithParamInterface<bool> {
  protected:
   // C:\ with ACAD.PGP and its backup left by an earlier run.
   void StartWorld() {
     fs::remove_all(tree.Path("c"));
     tree.Write("c/ACAD.PGP", kOld);
     tree.Write("c/ACAD_PGP.OLD", "older\r\n");
+    UsePortableHostCalls(GetParam());
     StartWithC();
   }
 
@@ -45,7 +48,10 @@ class DiskFaultTest : public DosTest {
   }
 };
 
-TEST_F(DiskFaultTest, EachCallOfEachStep) {
+INSTANTIATE_TEST_SUITE_P(HostCalls, DiskFaultTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Portable" : "Kernel"; });
+
+TEST_P(DiskFaultTest, EachCallOfEachStep) {
   const FileStep steps[] = {
       {"text file replaced",
        [] {

@@ -127,13 +127,24 @@ OtherWholeStates BackupStates(const std::string& previousConfig) {
           {"c/ACAD/ACAD_LSP.OLD", {std::nullopt}}};
 }
 
-TEST(DiskFaultRun, FirstInstallationOfTheSampleWorld) {
-  const std::string distribution = kExamples / "distribution";
+void SweepFirstInstallation(const char* what) {
   OtherWholeStates others = BackupStates("");
   // MORVA.LSP stands copied before it is rewritten.
   others["c/MORVA/MORVA.LSP"] = {ScratchTree::ReadHost(kExamples / "distribution" / "MORVA.LSP")};
-  ReportFaultPoints("morvain first Installation",
-                    SweepInstaller({MakeSampleWorld, kFirstInstallationKeys, "a", "A:\\", kInstallationCompleted, others, {}}));
+  ReportFaultPoints(what, SweepInstaller({MakeSampleWorld, kFirstInstallationKeys, "a", "A:\\",
+                                          kInstallationCompleted, others, {}}));
+}
+
+TEST(DiskFaultRun, FirstInstallationOfTheSampleWorld) { SweepFirstInstallation("morvain first Installation"); }
+
+// The same where new files cannot be unnamed: each stands under a hidden
+// name until it is complete, and a failing call must take that name away.
+TEST(DiskFaultRun, FirstInstallationWithHiddenTemporaryNames) {
+  struct PortableHostCalls {
+    PortableHostCalls() { setenv("MORVA_HOST_CALLS", "portable", 1); }
+    ~PortableHostCalls() { unsetenv("MORVA_HOST_CALLS"); }
+  } portable;
+  SweepFirstInstallation("morvain first Installation, portable host calls");
 }
 
 // The sample world after a first Installation, whose user has added words
