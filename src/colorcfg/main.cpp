@@ -6,14 +6,19 @@
 namespace {
 
 constexpr char kHelp[] =
-    "usage: morvacfg\n"
+    "usage: morvacfg [--drives | --help | --version]\n"
     "Chooses the screen colours of the MORVA editor and stores them in its\n"
     "MORVA.CFG; the editor is found by its MORVA.EXE in the current directory,\n"
     "beside morvacfg, or on MORVA_PATH.\n"
     "\n"
+    "  --drives           print the drives the program would use, and exit\n"
+    "\n"
     "Environment:\n"
     "  MORVA_DRIVES       the DOS drives, e.g. C=/home/me/dos/c;A=/srv/a,floppy1440\n"
-    "                     (unset: drive C: is the start directory)\n"
+    "                     or C=/home/me/cd,cdrom (unset: from MORVA_DOSBOX_CONF)\n"
+    "  MORVA_DOSBOX_CONF  DOSBox configuration files, separated by ;, whose\n"
+    "                     [autoexec] mount lines give the drives when MORVA_DRIVES\n"
+    "                     is unset (both unset: drive C: is the start directory)\n"
     "  MORVA_PATH         the DOS PATH searched for MORVA.EXE, e.g. C:\\DOS;C:\\MORVA\n"
     "  MORVA_VIDEO_MODE   the video mode at start: 1, 2, 3 or 7\n"
     "  MORVA_SCREEN       headless (the final screen printed as text) or terminal\n"

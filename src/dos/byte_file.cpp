@@ -44,6 +44,7 @@ struct ByteFile::State {
   bool damaged = false;  // a write to a new file failed: it must not take the name
   bool changed = false;  // the open file's size or date changed: listings must be read again
   detail::Fd dir;        // the directory that holds an open existing file
+  bool onReadOnlyMedium = false;  // the open file is on a CD-ROM: its date cannot be set
   detail::Replacement replacement;
 
   // Gathering the writes of a new file. The disk space for gathered bytes
@@ -192,6 +193,9 @@ void ByteFile::Reset(bool readOnly) {
     return SetIoError(error);
   state_->fd = fd;
   state_->readingAhead = readOnly;
+  detail::DosPath parsed;
+  state_->onReadOnlyMedium =
+      detail::ParseDosPath(state_->path, parsed) == 0 && detail::OnReadOnlyMedium(parsed.drive);
 }
 
 void ByteFile::Rewrite() {
@@ -358,6 +362,7 @@ int ByteFile::GetFTime(std::uint32_t& dosTime) {
 int ByteFile::SetFTime(std::uint32_t dosTime) {
   State& s = *state_;
   if (s.fd < 0) return kInvalidHandle;
+  if (s.onReadOnlyMedium && !s.replacing) return kAccessDenied;
   // The date follows the last byte: a later host write would change it.
   if (s.Settle()) return kAccessDenied;
   const struct timespec times[2] = {{0, UTIME_OMIT}, {detail::UnpackDosTime(dosTime), 0}};

@@ -160,8 +160,10 @@ int GetFileAttributes(const std::string& path, std::uint8_t& attr) {
 
 int SetFileAttributes(const std::string& path, std::uint8_t attr) {
   detail::HostTarget target;
-  if (const int error = detail::ResolveFile(path, target)) return error;
+  detail::DosPath parsed;
+  if (const int error = detail::ResolveFile(path, target, &parsed)) return error;
   if (!target.exists) return kFileNotFound;
+  if (detail::OnReadOnlyMedium(parsed.drive)) return kAccessDenied;
   const detail::HostPlace& real = target.Real();
   const int error = detail::SetHostAttributes(real.dir.Get(), real.name, target.info, attr);
   detail::ForgetSnapshot(target.place.dir.Get());

@@ -75,6 +75,11 @@ bool NamesDevice(const DosPath& path) {
   return !path.parts.empty() && IsDeviceName(path.parts.back());
 }
 
+bool OnReadOnlyMedium(int drive) {
+  return drive >= 0 && drive < 26 && State().drives[drive].mapped &&
+         State().drives[drive].kind == DriveKind::CdRom;
+}
+
 int ResolveHost(const DosPath& path, HostTarget& target) {
   return ResolveBeneath(path.drive, path.parts, target);
 }

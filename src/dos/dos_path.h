@@ -40,6 +40,10 @@ bool FitsAsDirectory(const DosPath& path);
 // file or a directory.
 bool NamesDevice(const DosPath& path);
 
+// Whether a drive (0 for A) is a medium that nothing is ever written to, a
+// CD-ROM: every write to it fails with 5, as DOS answers for one.
+bool OnReadOnlyMedium(int drive);
+
 // Where a parsed path leads beneath its drive's handle (host_root.h).
 int ResolveHost(const DosPath& path, HostTarget& target);
 

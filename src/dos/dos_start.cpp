@@ -8,10 +8,11 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
-#include <map>
+#include <optional>
 #include <vector>
 
 #include "dos/dos_state.h"
+#include "dos/dosbox_conf.h"
 #include "dos/drive_lock.h"
 #include "dos/drives.h"
 #include "dos/host_directory.h"
@@ -33,12 +34,19 @@ std::string Getenv(const char* name) {
   throw StartError(variable + ": " + problem + " in \"" + entry + "\"");
 }
 
-const std::map<std::string, DriveKind> kDriveKinds = {
-    {"fixed", DriveKind::Fixed},           {"floppy360", DriveKind::Floppy360},
-    {"floppy720", DriveKind::Floppy720},   {"floppy1200", DriveKind::Floppy1200},
-    {"floppy1440", DriveKind::Floppy1440}, {"ramdisk", DriveKind::RamDisk},
-    {"network", DriveKind::Network},
-};
+std::optional<DriveKind> KindNamed(const std::string& name) {
+  for (const DriveKind kind : {DriveKind::Fixed, DriveKind::Floppy360, DriveKind::Floppy720,
+                               DriveKind::Floppy1200, DriveKind::Floppy1440, DriveKind::RamDisk,
+                               DriveKind::Network, DriveKind::CdRom})
+    if (name == DriveKindName(kind)) return kind;
+  return std::nullopt;
+}
+
+void MapDriveFrom(char letter, const std::string& hostDir, std::optional<DriveKind> kind,
+                  const std::string& origin) {
+  MapDrive(letter, hostDir, kind);
+  State().drives[std::toupper(static_cast<unsigned char>(letter)) - 'A'].origin = origin;
+}
 
 // MORVA_DRIVES: "C=/home/u/dos/c;A=/srv/disk,floppy1440". Every entry is
 // checked before any drive is mapped, so that a bad entry maps nothing.
@@ -72,9 +80,8 @@ void MapDrivesFrom(const std::string& value) {
     const std::size_t comma = dir.rfind(',');
     if (comma != std::string::npos) {
       const std::string kindText = dir.substr(comma + 1);
-      const auto found = kDriveKinds.find(kindText);
-      if (found == kDriveKinds.end()) Fail("MORVA_DRIVES", text, "unknown drive kind \"" + kindText + "\"");
-      kind = found->second;
+      kind = KindNamed(kindText);
+      if (!kind) Fail("MORVA_DRIVES", text, "unknown drive kind \"" + kindText + "\"");
       dir.resize(comma);
     }
     struct stat info {};
@@ -83,7 +90,19 @@ void MapDrivesFrom(const std::string& value) {
     entries.push_back({letter, dir, kind});
     if (end == value.size()) break;
   }
-  for (const auto& entry : entries) MapDrive(entry.letter, entry.dir, entry.kind);
+  for (const auto& entry : entries) MapDriveFrom(entry.letter, entry.dir, entry.kind, "MORVA_DRIVES");
+}
+
+// MORVA_DOSBOX_CONF: the drives that the emulator's configuration mounts.
+// The mounts that are no drive here are told before the screen starts; a
+// run goes on without them as long as some drive remains.
+void MapDrivesFromConf(const std::string& files) {
+  ConfDrives conf = ReadDosboxConf(files, State().startHostDir);
+  State().startNotices = conf.notices;
+  if (conf.mounts.empty())
+    throw StartError("MORVA_DOSBOX_CONF: no drive that the programs can use is mounted in \"" + files + "\"");
+  for (const auto& mount : conf.mounts)
+    MapDriveFrom(mount.letter, mount.hostDir, mount.kind, mount.file + " line " + std::to_string(mount.line));
 }
 
 bool AllDigits(const std::string& text) {
@@ -198,11 +217,20 @@ void StartDos(const std::string& programHostPath) {
   if (!hostCalls.empty() && hostCalls != "portable") Fail("MORVA_HOST_CALLS", hostCalls, "not \"portable\"");
   detail::SetPortableHostCalls(hostCalls == "portable");
 
+  // MORVA_DRIVES is the user's word for this run, and wins over the
+  // emulator's configuration.
   const char* drives = std::getenv("MORVA_DRIVES");
+  const char* conf = std::getenv("MORVA_DOSBOX_CONF");
   if (drives) {
+    state.drivesSource = "MORVA_DRIVES";
+    if (conf) state.drivesSource += " (MORVA_DOSBOX_CONF is set too, and is not read: MORVA_DRIVES wins)";
     MapDrivesFrom(drives);
+  } else if (conf) {
+    state.drivesSource = std::string("MORVA_DOSBOX_CONF (") + conf + ")";
+    MapDrivesFromConf(conf);
   } else {
-    MapDrive('C', state.startHostDir);
+    state.drivesSource = "the start directory (neither MORVA_DRIVES nor MORVA_DOSBOX_CONF is set)";
+    MapDriveFrom('C', state.startHostDir, std::nullopt, "the start directory");
   }
 
   // A start directory on no drive becomes a drive of its own, A: when that
@@ -212,7 +240,7 @@ void StartDos(const std::string& programHostPath) {
   for (int number = 0; startDir.empty() && number < 26; ++number) {
     if (state.drives[number].mapped) continue;
     const char letter = static_cast<char>('A' + number);
-    MapDrive(letter, state.startHostDir);
+    MapDriveFrom(letter, state.startHostDir, std::nullopt, "the start directory");
     startDir = std::string(1, letter) + ":\\";
   }
   if (!startDir.empty()) {
@@ -235,5 +263,20 @@ void StartDos(const std::string& programHostPath) {
   if (const char* wait = std::getenv("MORVA_LOCK_WAIT")) state.lockWaitSeconds = ParseLockWait(wait);
   state.programHostPath = ProgramHostPath(programHostPath);
 }
+
+const std::vector<std::string>& StartNotices() { return State().startNotices; }
+
+std::vector<MappedDrive> MappedDrives() {
+  std::vector<MappedDrive> mapped;
+  for (int number = 0; number < 26; ++number) {
+    const auto& entry = State().drives[number];
+    if (!entry.mapped) continue;
+    mapped.push_back({static_cast<char>('A' + number), entry.kind, static_cast<char>('A' + entry.answersFor),
+                      entry.hostRoot, entry.origin});
+  }
+  return mapped;
+}
+
+std::string DriveMapSource() { return State().drivesSource; }
 
 }  // namespace dos

@@ -26,6 +26,7 @@ struct DriveEntry {
   dev_t device = 0;
   ino_t inode = 0;
   std::vector<std::string> currentDir;  // components below the root, in DOS form
+  std::string origin;    // what mapped it: "MORVA_DRIVES", a configuration file's line, the start directory
 };
 
 // A file whose backup KeepAsBackupFile has made. On DOS the file has gone to
@@ -51,6 +52,8 @@ struct DosState {
   mode_t newFileMode = 0644;    // the permissions a created file gets (0666 less the umask)
   std::optional<KeptFile> keptAsBackup;  // the last one, until a new file takes its name
   bool portableHostCalls = false;        // MORVA_HOST_CALLS=portable (host_root.h)
+  std::vector<std::string> startNotices; // drives of MORVA_DOSBOX_CONF left out, and why
+  std::string drivesSource;              // which variable gave the drive map, for --drives
 };
 
 DosState& State();

@@ -46,6 +46,20 @@ bool DriveNumberValid(int drive) {
 
 }  // namespace
 
+const char* DriveKindName(DriveKind kind) {
+  switch (kind) {
+    case DriveKind::Fixed: return "fixed";
+    case DriveKind::Floppy360: return "floppy360";
+    case DriveKind::Floppy720: return "floppy720";
+    case DriveKind::Floppy1200: return "floppy1200";
+    case DriveKind::Floppy1440: return "floppy1440";
+    case DriveKind::RamDisk: return "ramdisk";
+    case DriveKind::Network: return "network";
+    case DriveKind::CdRom: return "cdrom";
+  }
+  return "fixed";
+}
+
 void MapDrive(char letter, const std::string& hostDir, std::optional<DriveKind> kind) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') return;
@@ -124,6 +138,7 @@ void MakeDirectory(const std::string& path) {
   if (!parsed.namesEntry || parsed.parts.empty() || detail::NamesDevice(parsed))
     return SetIoError(kAccessDenied);
   if (!detail::FitsAsDirectory(parsed)) return SetIoError(kPathNotFound);
+  if (detail::OnReadOnlyMedium(parsed.drive)) return SetIoError(kAccessDenied);
   detail::HostTarget target;
   if (detail::ResolveHost(parsed, target)) return SetIoError(kPathNotFound);
   if (target.exists) return SetIoError(kAccessDenied);

@@ -45,7 +45,7 @@ std::optional<ParameterBlock> DriveParameterBlock(int drive) {
   if (number < 0 || number >= 26 || !state.drives[number].mapped) return std::nullopt;
   // A drive that stands for another one is answered for by that drive.
   const auto& entry = state.drives[state.drives[number].answersFor];
-  if (entry.kind == DriveKind::Network) return std::nullopt;
+  if (entry.kind == DriveKind::Network || entry.kind == DriveKind::CdRom) return std::nullopt;
   const Format format = FormatOf(entry.kind);
   ParameterBlock block{};
   block[0x00] = static_cast<std::uint8_t>(state.drives[number].answersFor);
@@ -78,9 +78,11 @@ const std::uint8_t* NetworkDriveFlags() {
   bool anyNetwork = false;
   for (int number = 0; number < 26; ++number) {
     const auto& entry = state.drives[number];
-    // Bit 7 marks a local drive, bit 0 a permanent network drive.
-    networkFlags[number] = !entry.mapped ? 0x00 : entry.kind == DriveKind::Network ? 0x01 : 0x80;
-    if (entry.mapped && entry.kind == DriveKind::Network) anyNetwork = true;
+    // Bit 7 marks a local drive, bit 0 a permanent network drive. A CD-ROM
+    // comes through a redirector, as a network drive does, and is told as one.
+    const bool redirected = entry.kind == DriveKind::Network || entry.kind == DriveKind::CdRom;
+    networkFlags[number] = !entry.mapped ? 0x00 : redirected ? 0x01 : 0x80;
+    if (entry.mapped && redirected) anyNetwork = true;
   }
   return anyNetwork ? networkFlags.data() : nullptr;
 }

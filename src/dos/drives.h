@@ -10,8 +10,12 @@
 namespace dos {
 
 // A RAM disk is made as RAMDRIVE.SYS makes one: a fixed-disk media byte and a
-// single FAT.
-enum class DriveKind { Fixed, Floppy360, Floppy720, Floppy1200, Floppy1440, RamDisk, Network };
+// single FAT. A CD-ROM is reached through a redirector, so DOS reports it as
+// it reports a network drive, and nothing can be written to it.
+enum class DriveKind { Fixed, Floppy360, Floppy720, Floppy1200, Floppy1440, RamDisk, Network, CdRom };
+
+// The name of a kind as MORVA_DRIVES spells it: "fixed", "floppy1440", "cdrom".
+const char* DriveKindName(DriveKind kind);
 
 // Maps a letter to a host directory, replacing an earlier mapping of that
 // letter. Without a kind the layer decides it as for MORVA_DRIVES. The new

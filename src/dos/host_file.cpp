@@ -24,11 +24,12 @@ namespace {
 bool SameDrive(const DosPath& a, const DosPath& b) { return a.drive == b.drive; }
 
 // Resolves a name that a file is to be given. A device name is refused: DOS
-// opens the device there, and never makes a file of that name.
+// opens the device there, and never makes a file of that name. Nor does it
+// make one on a CD-ROM.
 int ResolveNewName(const std::string& dosPath, HostTarget& target, DosPath* parsed = nullptr) {
   DosPath path;
   if (const int error = ResolveFile(dosPath, target, &path)) return error;
-  if (NamesDevice(path)) return kAccessDenied;
+  if (NamesDevice(path) || OnReadOnlyMedium(path.drive)) return kAccessDenied;
   if (parsed) *parsed = path;
   return 0;
 }
@@ -160,10 +161,11 @@ int WriteAll(int fd, const char* data, std::size_t count, std::size_t& written) 
 
 int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, Fd* dir) {
   HostTarget target;
-  if (const int error = ResolveFile(dosPath, target)) return error;
+  DosPath path;
+  if (const int error = ResolveFile(dosPath, target, &path)) return error;
   if (!target.exists) return kFileNotFound;
   if (!S_ISREG(target.info.st_mode)) return kAccessDenied;
-  if (forWriting && IsReadOnly(target.info)) return kAccessDenied;
+  if (forWriting && (IsReadOnly(target.info) || OnReadOnlyMedium(path.drive))) return kAccessDenied;
   // Not blocking on the open: what was a file a moment ago may be a pipe now.
   Fd file(OpenPlace(target.Real(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK));
   struct stat info {};
@@ -276,9 +278,11 @@ int KeepAsBackupFile(const std::string& dosPath, const std::string& backupDosPat
 
 int EraseFile(const std::string& dosPath) {
   HostTarget target;
-  if (const int error = ResolveFile(dosPath, target)) return error;
+  DosPath path;
+  if (const int error = ResolveFile(dosPath, target, &path)) return error;
   if (!target.exists) return kFileNotFound;
-  if (!S_ISREG(target.info.st_mode) || IsReadOnly(target.info)) return kAccessDenied;
+  if (!S_ISREG(target.info.st_mode) || IsReadOnly(target.info) || OnReadOnlyMedium(path.drive))
+    return kAccessDenied;
   if (unlinkat(target.place.dir.Get(), target.place.name.c_str(), 0) != 0)
     return DosErrorOf(errno, kAccessDenied);
   ForgetSnapshot(target.place.dir.Get());

@@ -6,13 +6,18 @@
 namespace {
 
 constexpr char kHelp[] =
-    "usage: morvain\n"
+    "usage: morvain [--drives | --help | --version]\n"
     "Installs or configures the MORVA editor on the drives of a DOS emulator; start\n"
     "it in the directory that holds the distribution files.\n"
     "\n"
+    "  --drives           print the drives the program would use, and exit\n"
+    "\n"
     "Environment:\n"
     "  MORVA_DRIVES       the DOS drives, e.g. C=/home/me/dos/c;A=/srv/a,floppy1440\n"
-    "                     (unset: drive C: is the start directory)\n"
+    "                     or C=/home/me/cd,cdrom (unset: from MORVA_DOSBOX_CONF)\n"
+    "  MORVA_DOSBOX_CONF  DOSBox configuration files, separated by ;, whose\n"
+    "                     [autoexec] mount lines give the drives when MORVA_DRIVES\n"
+    "                     is unset (both unset: drive C: is the start directory)\n"
     "  MORVA_TODAY        today's date as YYYY-MM-DD\n"
     "  MORVA_BIOS         the BIOS bytes as model,submodel,mm/dd/yy: FC,00,06/10/85\n"
     "  MORVA_PRN, MORVA_LPT1, MORVA_LPT2, MORVA_COM1 to MORVA_COM4\n"

@@ -1,6 +1,7 @@
 // The programs' command lines: --help and --version answered on standard
-// output before anything starts (no screen, no drive, no file), and the one
-// line of error for an argument a program does not take.
+// output before anything starts (no screen, no drive, no file), --drives
+// answered with the drive map before the screen starts, and the one line of
+// error for an argument a program does not take.
 #pragma once
 
 #include <optional>
@@ -14,7 +15,7 @@ std::optional<int> AnswerHelpOrVersion(const char* name, const char* helpText, i
 
 // The command line of a program that takes no arguments: nullopt when it
 // has none and the program is to run; otherwise the exit code of the answer,
-// which is --help or --version as above, or for anything else one line on
-// standard error and exit code 2.
+// which is --help or --version as above, --drives (drive_listing.h), or for
+// anything else one line on standard error and exit code 2.
 std::optional<int> AnswerCommandLine(const char* name, const char* helpText, int argc,
                                      char** argv);

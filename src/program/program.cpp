@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "console/deadly_signals.h"
 #include "console/key_source.h"
@@ -15,26 +13,20 @@
 #include "dos/dos_start.h"
 #include "dos/drive_lock.h"
 #include "dos/temporary_files.h"
+#include "program/program_path.h"
 
 namespace {
-
-// The host path of the running program: argv0 as given when it names a
-// path, else (found on the shell's PATH) the executable itself.
-std::string ProgramHostPath(const char* argv0) {
-  std::error_code error;
-  const std::string given = argv0 ? argv0 : "";
-  if (given.find('/') != std::string::npos) {
-    const auto absolute = std::filesystem::absolute(given, error);
-    if (!error) return absolute.lexically_normal().string();
-  }
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? given : self.string();
-}
 
 void PrintMessage(const std::string& message) {
   if (message.empty()) return;
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+// The drives of the emulator's configuration that the run goes on without
+// are told before the screen covers the terminal.
+void PrintStartNotices(const char* name) {
+  for (const std::string& notice : dos::StartNotices()) PrintMessage(std::string(name) + ": " + notice);
 }
 
 }  // namespace
@@ -46,6 +38,7 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
   crt::SetSignalCleanup(dos::RemoveTemporaryFiles);
   try {
     dos::StartDos(ProgramHostPath(argv0));
+    PrintStartNotices(name);
     // A second run on the same drives waits for the first, or gives up,
     // before its screen starts: it never writes between the first's writes.
     dos::LockDrives([&](const std::string& message) { PrintMessage(std::string(name) + ": " + message); });
@@ -54,6 +47,7 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     PrintMessage(std::string(name) + ": " + error.what());
     return dos::kExitDrivesInUse;
   } catch (const dos::StartError& error) {
+    PrintStartNotices(name);
     PrintMessage(std::string(name) + ": " + error.what());
     return kExitStartError;
   } catch (const crt::StartError& error) {

@@ -15,7 +15,7 @@ class DosTest : public ::testing::Test {
  protected:
   DosTest() {
     for (const char* name : {"MORVA_DRIVES", "MORVA_TODAY", "MORVA_BIOS", "MORVA_PATH", "MORVA_PRN",
-                             "MORVA_LPT1", "MORVA_LPT2", "MORVA_COM1", "MORVA_HOST_CALLS"})
+                             "MORVA_LPT1", "MORVA_LPT2", "MORVA_COM1", "MORVA_HOST_CALLS", "MORVA_DOSBOX_CONF"})
       tree.SetEnv(name, std::nullopt);
   }
 

@@ -272,6 +272,58 @@ TEST_F(DriveMapTest, ParameterBlocksFollowTheDriveKinds) {
   EXPECT_EQ(flags['C' - 'A'] & 0x03, 0x00);
 }
 
+// A CD-ROM comes through a redirector: DOS has no parameter block for it and
+// tells it as a network drive, and every write to it is refused with 5,
+// whatever the host directory's permissions, while reading goes on.
+TEST_F(DriveMapTest, ACdRomIsRedirectedAndNeverWritten) {
+  const fs::path file = tree.Write("cd/README.DOC", "text\r\n");
+  tree.Dir("cd/SUB");
+  Start("C=" + Drive("c") + ";E=" + Drive("cd") + ",cdrom");
+  EXPECT_FALSE(dos::DriveParameterBlock(5));
+  const std::uint8_t* flags = dos::NetworkDriveFlags();
+  ASSERT_NE(flags, nullptr);
+  EXPECT_EQ(flags['E' - 'A'] & 0x03, 0x01);
+
+  const auto refused = [](const char* what, int error) { EXPECT_EQ(error, dos::kAccessDenied) << what; };
+  dos::MakeDirectory("E:\\NEW");
+  refused("mkdir", dos::IoResult());
+  dos::TextFile text;
+  text.Assign("E:\\NEW.TXT");
+  text.Rewrite();
+  refused("create", dos::IoResult());
+  text.Assign("E:\\README.DOC");
+  text.Rewrite();
+  refused("create over", dos::IoResult());
+  text.Rename("E:\\OTHER.DOC");
+  refused("rename", dos::IoResult());
+  text.KeepAsBackup("E:\\README.OLD");
+  refused("backup", dos::IoResult());
+  text.Erase();
+  refused("erase", dos::IoResult());
+  refused("attributes", dos::SetFileAttributes("E:\\README.DOC", dos::kHidden));
+  dos::ByteFile bytes;
+  bytes.Assign("E:\\README.DOC");
+  bytes.Reset(false);
+  refused("open for writing", dos::IoResult());
+  bytes.Reset(true);
+  ASSERT_EQ(dos::IoResult(), 0);
+  refused("date", bytes.SetFTime(0x18A52000));
+  bytes.Close();
+  dos::IoResult();
+  text.Reset();
+  EXPECT_EQ(dos::IoResult(), 0) << "reading goes on";
+  text.Close();
+  dos::IoResult();
+
+  EXPECT_EQ(std::distance(fs::directory_iterator(tree.Path("cd")), {}), 2);
+  EXPECT_EQ(tree.Read("cd/README.DOC"), "text\r\n");
+  // Copied to a writable drive, the file is written as any other.
+  text.Assign("C:\\NEW.TXT");
+  text.Rewrite();
+  text.Close();
+  EXPECT_EQ(dos::IoResult(), 0);
+}
+
 TEST_F(DriveMapTest, NoNetworkShellWithoutANetworkDrive) {
   StartWithC();
   EXPECT_EQ(dos::NetworkDriveFlags(), nullptr);

@@ -1,5 +1,5 @@
-// The programs' command lines: --help, --version and arguments they do not
-// take, answered before anything starts.
+// The programs' command lines: --help, --version, --drives and arguments
+// they do not take, answered before anything starts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +30,7 @@ struct CommandLineCase {
 // touches no file.
 TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsBeforeStarting) {
   const CommandLineCase cases[] = {
-      {kMorvain, {"--help"}, Stream::Out, Match::Start, "usage: morvain\n", 0},
+      {kMorvain, {"--help"}, Stream::Out, Match::Start, "usage: morvain [--drives | --help | --version]\n", 0},
       {kMorvain, {"--version"}, Stream::Out, Match::Whole, "morvain " MORVA_VERSION "\n", 0},
       {kMorvain, {"--verbose"}, Stream::Err, Match::Whole,
        "morvain: unexpected argument \"--verbose\" (morvain takes no arguments; see morvain "
@@ -41,13 +41,18 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsBeforeStarting) {
        "morvain: unexpected argument \"--version\"", 2},
       {kMorvain, {"C:\\MORVA"}, Stream::Err, Match::Start,
        "morvain: unexpected argument \"C:\\MORVA\"", 2},
-      {kMorvacfg, {"--help"}, Stream::Out, Match::Start, "usage: morvacfg\n", 0},
+      {kMorvacfg, {"--help"}, Stream::Out, Match::Start, "usage: morvacfg [--drives | --help | --version]\n", 0},
       {kMorvacfg, {"--version"}, Stream::Out, Match::Whole, "morvacfg " MORVA_VERSION "\n", 0},
       {kMorvacfg, {"/DM"}, Stream::Err, Match::Whole,
        "morvacfg: unexpected argument \"/DM\" (morvacfg takes no arguments; see morvacfg "
        "--help)\n",
        2},
       {kMorvacfg, {"--version", "x"}, Stream::Err, Match::Start,
+       "morvacfg: unexpected argument \"x\"", 2},
+      // --drives starts the DOS layer, so the malformed drive list stops it.
+      {kMorvain, {"--drives"}, Stream::Err, Match::Whole,
+       "morvain: MORVA_DRIVES: no \"=\" in \"not a drive list\"\n", 2},
+      {kMorvacfg, {"--drives", "x"}, Stream::Err, Match::Start,
        "morvacfg: unexpected argument \"x\"", 2},
       {kMorvadic, {"--help"}, Stream::Out, Match::Start, "usage: morvadic new FILE [WORDLIST]\n", 0},
       {kMorvadic, {"--version"}, Stream::Out, Match::Whole, "morvadic " MORVA_VERSION "\n", 0},
