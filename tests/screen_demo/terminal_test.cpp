@@ -21,9 +21,11 @@ class DemoInTerminal : public ::testing::Test {
   }
 
   // The shell line of the pane: the modes before and after, the program
-  // with a clean environment, its exit code below its screen.
+  // with a clean environment in the test's own folder (its drive C:, which
+  // the program locks while it runs), its exit code below its screen.
   std::string Command(const std::string& extraEnv = "") {
-    return "stty -a > " + tree.Path("before").string() + "; " + DemoLine(extraEnv) +
+    return "stty -a > " + tree.Path("before").string() + "; cd " + tree.Root().string() + "; " +
+           DemoLine(extraEnv) +
            "; echo EXIT=$?; stty -a > " + tree.Path("after.part").string() + "; mv " +
            tree.Path("after.part").string() + " " + tree.Path("after").string() + "; exec sleep 600";
   }
