@@ -159,6 +159,17 @@ TEST(Terminal, TheSearchShowsEachDirectoryItEntersWhileItWalks) {
   ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
   const fs::path sent = tree.Path("sent");
   tmux.RecordOutput(sent.string());
+  // The shell gets the terminal back only when the whole pipeline stops.
+  tmux.SendKeys("C-z");
+  ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.Screen();
+  tmux.SendLine("stty -g >" + TmuxPane::Quote(tree.Path("modes-stopped").string()) + "; fg");
+  ASSERT_TRUE(tmux.WaitFor([](const auto& rows) {
+    for (const std::string& row : rows)
+      if (row.find("Stopped") != std::string::npos) return false;
+    return !rows.empty() && rows[0].find(" MORVAIN v4.03") == 0;
+  })) << tmux.Screen();
+  EXPECT_EQ(tree.Read("modes-stopped"), tree.Read("modes-before"));
+
   tmux.SendLine("c");
   ASSERT_TRUE(tmux.WaitForText("Enter 1 or 2:")) << tmux.Screen();
   std::this_thread::sleep_for(200ms);
@@ -222,7 +233,8 @@ TEST(Terminal, TheDictionaryDisketteTakesTheDistributionsPlace) {
 
 // Output into a pipe while the keys come from the terminal: the program
 // draws on the terminal, as it does with nothing redirected, reads the keys
-// typed there, and gives the terminal its modes back at the end.
+// typed there, stops with its pipeline at Ctrl-Z, and gives the terminal
+// its modes back when stopped and at the end.
 TEST(Terminal, OutputIntoAPipeStillDrawsOnTheTerminal) {
   if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
   ScratchTree tree;
@@ -231,17 +243,29 @@ TEST(Terminal, OutputIntoAPipeStillDrawsOnTheTerminal) {
   const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
   TmuxPane tmux(kProgramEnvironment + " PS1='ready> ' bash --norc --noprofile", 80, 30);
   ASSERT_TRUE(tmux.WaitForText("ready>"));
-  tmux.SendLine("stty -g >" + TmuxPane::Quote(tree.Path("modes-before").string()) + "; clear");
+  // With pipefail the pipeline's status is the program's exit code.
+  tmux.SendLine("set -o pipefail; stty -g >" + TmuxPane::Quote(tree.Path("modes-before").string()) + "; clear");
   ASSERT_TRUE(tmux.WaitFor([](const auto& rows) { return !rows.empty() && rows[0].rfind("ready>", 0) == 0; }));
   tmux.SendLine("cd " + TmuxPane::Quote(tree.Path("a").string()) + " && MORVA_DRIVES=" +
                 TmuxPane::Quote("A=" + tree.Path("a").string() + ",floppy1440;C=" + tree.Path("c").string()) +
-                " " + TmuxPane::Quote(program) + " | cat; echo EXIT=${PIPESTATUS[0]}");
+                " " + TmuxPane::Quote(program) + " | cat");
   ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
   const std::string title = tmux.Rows(true).at(0);
   EXPECT_NE(title.find(" MORVAIN v4.03 MORVA Installation/Configuration"), std::string::npos) << title;
   EXPECT_TRUE(title.find("44m") != std::string::npos || title.find(";44") != std::string::npos ||
               title.find("48;5;4m") != std::string::npos)
       << title;
+
+  // The shell gets the terminal back only when the whole pipeline stops.
+  tmux.SendKeys("C-z");
+  ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.Screen();
+  tmux.SendLine("stty -g >" + TmuxPane::Quote(tree.Path("modes-stopped").string()) + "; fg; echo EXIT=$?");
+  ASSERT_TRUE(tmux.WaitFor([](const auto& rows) {
+    for (const std::string& row : rows)
+      if (row.find("Stopped") != std::string::npos) return false;
+    return !rows.empty() && rows[0].find(" MORVAIN v4.03") == 0;
+  })) << tmux.Screen();
+  EXPECT_EQ(tree.Read("modes-stopped"), tree.Read("modes-before"));
 
   tmux.SendLine("c");
   ASSERT_TRUE(tmux.WaitForText("Enter 1 or 2:")) << tmux.Screen();
