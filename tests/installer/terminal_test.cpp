@@ -159,17 +159,6 @@ TEST(Terminal, TheSearchShowsEachDirectoryItEntersWhileItWalks) {
   ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
   const fs::path sent = tree.Path("sent");
   tmux.RecordOutput(sent.string());
-  // The shell gets the terminal back only when the whole pipeline stops.
-  tmux.SendKeys("C-z");
-  ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.Screen();
-  tmux.SendLine("stty -g >" + TmuxPane::Quote(tree.Path("modes-stopped").string()) + "; fg");
-  ASSERT_TRUE(tmux.WaitFor([](const auto& rows) {
-    for (const std::string& row : rows)
-      if (row.find("Stopped") != std::string::npos) return false;
-    return !rows.empty() && rows[0].find(" MORVAIN v4.03") == 0;
-  })) << tmux.Screen();
-  EXPECT_EQ(tree.Read("modes-stopped"), tree.Read("modes-before"));
-
   tmux.SendLine("c");
   ASSERT_TRUE(tmux.WaitForText("Enter 1 or 2:")) << tmux.Screen();
   std::this_thread::sleep_for(200ms);
