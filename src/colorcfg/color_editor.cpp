@@ -3,6 +3,7 @@
 
 #include "colorcfg/configurator_screen.h"
 #include "colorcfg/editor_colors.h"
+#include "colorcfg/mock_editor.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 
@@ -69,6 +70,7 @@ std::uint16_t RunColorEditor() {
     if (keyCode == kF5Key) RestoreDefaultColors();
     previousRow = selectedRow;
     SetColorItem(selectedRow - kFirstItemRow + 1, StepOf(stepDirection));
+    DrawMockEditor();
     if (keyCode == kUpKey) selectedRow = selectedRow == kFirstItemRow ? kLastItemRow : selectedRow - 1;
     if (keyCode == kEnterKey || keyCode == kDownKey)
       selectedRow = selectedRow == kLastItemRow ? kFirstItemRow : selectedRow + 1;

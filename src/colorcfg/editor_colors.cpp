@@ -1,7 +1,6 @@
 // The colour items, their defaults and the storing of new values.
 #include "colorcfg/editor_colors.h"
 
-#include "colorcfg/mock_editor.h"
 #include "common/number_text.h"
 
 ColorValues EditorColors{};
@@ -59,7 +58,6 @@ void SetColorItem(int item, const std::string& valueText) {
 
 void SetColorItem(int item, int step) {
   StoreCandidate(item, static_cast<std::int32_t>(ItemColor(item)) + step);
-  DrawMockEditor();
 }
 
 void RestoreDefaultColors() {

@@ -33,7 +33,8 @@ std::uint8_t ItemDefault(int item);
 void SetColorItem(int item, const std::string& valueText);
 
 // Editing: steps the item by +1, -1 or 0, wrapping from the maximum to 0 and
-// from 0 to the maximum, then redraws the mock-up of the editor's screen.
+// from 0 to the maximum. Nothing is drawn: the values know nothing of the
+// mock-up that shows them, and the editing loop redraws it.
 void SetColorItem(int item, int step);
 
 // Every item back to its default.

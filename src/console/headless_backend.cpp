@@ -1,12 +1,8 @@
-// The headless backend: nothing is drawn while a program runs; at its end
-// the 25 rows go to standard output as UTF-8 text, which is what a test or
-// an unattended run wants to keep.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+// The headless backend: nothing is drawn while a program runs. Its final
+// screen goes to standard output as text when the screen stops
+// (final_screen_output.cpp), which is what a test or an unattended run
+// wants to keep.
 #include "console/screen_backend.h"
-#include "console/screen_text.h"
 
 namespace crt {
 
@@ -15,18 +11,7 @@ namespace {
 class HeadlessBackend : public ScreenBackend {
  public:
   void Show() override {}
-  // The final screen is what an unattended run leaves to read, so a screen
-  // that did not reach its file (a full disk) is reported, not lost unsaid.
-  std::string Stop() override {
-    const std::string text = ScreenText();
-    const std::size_t put = std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || put < text.size() || std::ferror(stdout)) {
-      const int error = errno;
-      std::clearerr(stdout);
-      return std::string("cannot write the screen to standard output: ") + std::strerror(error);
-    }
-    return "";
-  }
+  std::string Stop() override { return ""; }
 };
 
 }  // namespace

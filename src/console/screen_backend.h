@@ -1,4 +1,4 @@
-// What shows the screen: the terminal or, headless, nothing until the end.
+// What shows the screen: the terminal or, headless, nothing.
 // Internal to the console; screen_start.cpp chooses one.
 #pragma once
 
@@ -25,7 +25,11 @@ class ScreenBackend {
   virtual std::string Stop() = 0;
 };
 
-// Prints the 25 rows to standard output at the end.
+// Draws nothing; the final screen is printed when the screen stops.
 std::unique_ptr<ScreenBackend> MakeHeadlessBackend();
+
+// Prints the 25 rows to standard output as UTF-8 text, trailing blanks
+// removed. Gives why they could not all be written, or "".
+std::string PrintFinalScreen();
 
 }  // namespace crt

@@ -11,6 +11,7 @@
 
 #include "console/deadly_signals.h"
 #include "console/key_source.h"
+#include "console/screen_choice.h"
 #include "console/screen_backend.h"
 #include "console/screen_state.h"
 #include "console/terminal_backend.h"
@@ -21,6 +22,8 @@ namespace crt {
 namespace {
 
 std::unique_ptr<ScreenBackend> backend;
+// Whether StopScreen prints the final screen on standard output.
+bool printFinalScreen = false;
 
 std::string EnvOr(const char* name, const std::string& fallback = "") {
   const char* value = std::getenv(name);
@@ -28,14 +31,6 @@ std::string EnvOr(const char* name, const std::string& fallback = "") {
 }
 
 bool EnvSet(const char* name) { return std::getenv(name) != nullptr; }
-
-bool WantHeadless() {
-  const std::string kind = EnvOr("MORVA_SCREEN");
-  if (kind == "headless") return true;
-  if (kind == "terminal") return false;
-  if (!kind.empty()) throw StartError("MORVA_SCREEN must be headless or terminal, not \"" + kind + "\"");
-  return !isatty(STDOUT_FILENO);
-}
 
 // MORVA_VIDEO_MODE, else the given default.
 int StartVideoMode(int fallback) {
@@ -51,8 +46,9 @@ void StartScreen() {
   StopScreen();
   // Everything that can be refused is checked before the terminal is
   // touched, so that a start-up error leaves it as it was.
-  const bool headless = WantHeadless();
   std::unique_ptr<KeySource> keys = OpenKeyScript();
+  const ScreenChoice choice = ChooseScreen(EnvOr("MORVA_SCREEN"), isatty(STDOUT_FILENO), keys != nullptr);
+  const bool headless = !choice.drawOnTerminal;
   TerminalInfo terminal{0, LocaleUsesUtf8()};
   int videoMode;
   if (headless) {
@@ -75,6 +71,7 @@ void StartScreen() {
   }
 
   ResetScreenState(videoMode);
+  printFinalScreen = choice.printFinalScreen;
   backend = headless ? MakeHeadlessBackend() : MakeTerminalBackend(terminal);
   ScreenBackend* shown = backend.get();
   if (!keys) keys = MakeTerminalKeySource(terminal.utf8, [shown] { shown->Show(); });
@@ -85,13 +82,22 @@ void StartScreen() {
 std::string StopScreen() {
   SetScreenChangeListener(nullptr);
   std::string errors;
+  const auto note = [&errors](const std::string& error) {
+    if (!error.empty()) errors += (errors.empty() ? "" : "\n") + error;
+  };
   if (backend) {
     std::unique_ptr<ScreenBackend> stopping = std::move(backend);
-    errors = stopping->Stop();
+    note(stopping->Stop());
   }
-  if (const std::string error = StopKeyboard(); !error.empty())
-    errors += (errors.empty() ? "" : "\n") + error;
   CloseTerminal();
+  // After the terminal is given back, so that a tee that echoes this text
+  // to the same terminal writes it below the screen, where the shell's line
+  // starts.
+  if (printFinalScreen) {
+    printFinalScreen = false;
+    note(PrintFinalScreen());
+  }
+  note(StopKeyboard());
   ReleaseDeadlySignals();
   return errors;
 }

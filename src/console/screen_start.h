@@ -20,7 +20,8 @@ struct StartError : std::runtime_error {
 void StartScreen();
 
 // Shows the final screen (the terminal keeps it and gets a new line below the
-// cursor's row; headless prints the 25 rows) and restores the terminal.
+// cursor's row) and restores the terminal; headless, or when standard output
+// is not the terminal drawn on, prints the 25 rows there.
 // Safe to call more than once. Gives why the final screen, the screen log
 // or the key recording could not be written (a line for each), or "".
 std::string StopScreen();

@@ -200,7 +200,12 @@ bool SuspendByKey() {
   struct sigaction current {};
   if (terminalFd < 0 || sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler != OnStopSignal)
     return false;
-  raise(SIGTSTP);
+  // The whole job stops, as a shell's suspend character would stop it: a
+  // program whose output goes into a pipe (morvain | tee log) stops with
+  // the rest of its pipeline, so that the shell gets the terminal back. A
+  // program that is not the terminal's foreground job stops alone.
+  if (tcgetpgrp(terminalFd) == getpgrp()) kill(0, SIGTSTP);
+  else raise(SIGTSTP);
   return true;
 }
 

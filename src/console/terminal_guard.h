@@ -41,7 +41,8 @@ void SetLastRowShown(int row);
 void SetTerminalTooSmall(bool tooSmall);
 bool TerminalTooSmall();
 
-// Ctrl-Z typed: stops the program as SIGTSTP does, unless the program was
+// Ctrl-Z typed: stops the program, with the rest of its job when it is the
+// terminal's foreground job, as SIGTSTP does, unless the program was
 // started with that signal ignored. Returns whether it stopped (and has now
 // been continued).
 bool SuspendByKey();

@@ -255,3 +255,34 @@ TEST(ConfiguratorTerminal, AfterSigtermTheShellsLinesAreBelowTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Output into tee (a log) while the keys come from the terminal: the screen
+// is drawn on the terminal and answers the keys typed there; the log gets
+// the final screen as text, as a headless run prints it, and nothing of
+// the drawing.
+TEST(ConfiguratorTerminal, OutputIntoTeeDrawsOnTheTerminalAndLogsTheFinalScreen) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane run;
+  ASSERT_TRUE(run.ready);
+  const std::string log = run.tree.Path("log").string();
+  run.pane.SendLine("MORVA_DRIVES=C=" + TmuxPane::Quote(run.tree.Path("c").string()) + " " + MORVACFG +
+                    " | tee " + TmuxPane::Quote(log) + "; echo EXIT=${PIPESTATUS[0]}");
+  ASSERT_TRUE(run.Shows("MORVACFG v4.0")) << run.pane.Screen();
+  run.pane.SendKeys("Right F10");
+  ASSERT_TRUE(run.Shows("EXIT=0")) << run.pane.Screen();
+  EXPECT_EQ(run.tree.Read("c/MORVA/MORVA.CFG").substr(0, 14), DosLines({"/E72", "/C0102"}));
+
+  const std::string text = run.tree.Read("log");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("MORVA color configuration saved.  Changes to other MORVA characteristics\n"
+                       "can be made with the MORVAIN installation/configuration program.\n"
+                       "Written: C:\\MORVA\\MORVA.CFG (",
+                       0),
+            0u)
+      << text;
+}
+
+}  // namespace

@@ -220,4 +220,51 @@ TEST(Terminal, TheDictionaryDisketteTakesTheDistributionsPlace) {
   EXPECT_TRUE(tmux.WaitForText("MORVA installation aborted.")) << tmux.Screen();
 }
 
+// Output into a pipe while the keys come from the terminal: the program
+// draws on the terminal, as it does with nothing redirected, reads the keys
+// typed there, stops with its pipeline at Ctrl-Z, and gives the terminal
+// its modes back when stopped and at the end.
+TEST(Terminal, OutputIntoAPipeStillDrawsOnTheTerminal) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchTree tree;
+  tree.Dir("a");
+  tree.Dir("c");
+  const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
+  TmuxPane tmux(kProgramEnvironment + " PS1='ready> ' bash --norc --noprofile", 80, 30);
+  ASSERT_TRUE(tmux.WaitForText("ready>"));
+  // With pipefail the pipeline's status is the program's exit code.
+  tmux.SendLine("set -o pipefail; stty -g >" + TmuxPane::Quote(tree.Path("modes-before").string()) + "; clear");
+  ASSERT_TRUE(tmux.WaitFor([](const auto& rows) { return !rows.empty() && rows[0].rfind("ready>", 0) == 0; }));
+  tmux.SendLine("cd " + TmuxPane::Quote(tree.Path("a").string()) + " && MORVA_DRIVES=" +
+                TmuxPane::Quote("A=" + tree.Path("a").string() + ",floppy1440;C=" + tree.Path("c").string()) +
+                " " + TmuxPane::Quote(program) + " | cat");
+  ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
+  const std::string title = tmux.Rows(true).at(0);
+  EXPECT_NE(title.find(" MORVAIN v4.03 MORVA Installation/Configuration"), std::string::npos) << title;
+  EXPECT_TRUE(title.find("44m") != std::string::npos || title.find(";44") != std::string::npos ||
+              title.find("48;5;4m") != std::string::npos)
+      << title;
+
+  // The shell gets the terminal back only when the whole pipeline stops.
+  tmux.SendKeys("C-z");
+  ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.Screen();
+  tmux.SendLine("stty -g >" + TmuxPane::Quote(tree.Path("modes-stopped").string()) + "; fg; echo EXIT=$?");
+  ASSERT_TRUE(tmux.WaitFor([](const auto& rows) {
+    for (const std::string& row : rows)
+      if (row.find("Stopped") != std::string::npos) return false;
+    return !rows.empty() && rows[0].find(" MORVAIN v4.03") == 0;
+  })) << tmux.Screen();
+  EXPECT_EQ(tree.Read("modes-stopped"), tree.Read("modes-before"));
+
+  tmux.SendLine("c");
+  ASSERT_TRUE(tmux.WaitForText("Enter 1 or 2:")) << tmux.Screen();
+  tmux.SendKeys("C-c");
+  ASSERT_TRUE(tmux.WaitForText("EXIT=5")) << tmux.Screen();
+
+  tmux.SendLine("stty -g >" + TmuxPane::Quote(tree.Path("modes-after").string()));
+  ASSERT_TRUE(tmux.WaitFor([&](const auto&) { return tree.Exists("modes-after"); }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
+}
+
 }  // namespace
