@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "console/screen_start.h"
 #include "program/program.h"
+#include "support/in_directory.h"
 #include "support/scratch_tree.h"
 
 namespace {
@@ -150,6 +151,9 @@ class Program : public ::testing::Test {
     tree.SetEnv("MORVA_KEYS", keys);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
+    // Started in the test's own folder: the start directory becomes a
+    // drive, which the run locks.
+    const InDirectory here(tree.Root());
     const int code = RunProgram("demo", "/usr/bin/demo", body);
     out = testing::internal::GetCapturedStdout();
     err = testing::internal::GetCapturedStderr();
@@ -238,6 +242,7 @@ TEST_F(Program, AnyOtherExceptionStopsTheScreenAndGoesOn) {
   bool closed = false;
   testing::internal::CaptureStdout();
   tree.SetEnv("MORVA_KEYS", "");
+  const InDirectory here(tree.Root());
   EXPECT_THROW(RunProgram("demo", "/usr/bin/demo", [&] {
     AtProgramExit([&] { closed = true; });
     throw std::runtime_error("broken");

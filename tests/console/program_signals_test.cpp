@@ -24,6 +24,9 @@ namespace {
   setenv("MORVA_KEYS", "", 1);
   setenv("MORVA_DRIVES", ("C=" + tree.Path("c").string()).c_str(), 1);
   for (const char* name : {"MORVA_KEYS_FILE", "MORVA_SCREEN_LOG", "MORVA_KEYS_RECORD"}) unsetenv(name);
+  // In the test's own folder: the start directory becomes a drive, which
+  // the run locks.
+  if (chdir(tree.Root().c_str()) != 0) _exit(126);
   RunProgram("demo", "/usr/bin/demo", [ready] {
     dos::TextFile config, lisp;
     config.Assign("C:\\MORVA.CFG");

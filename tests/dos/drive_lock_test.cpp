@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "dos_fixture.h"
@@ -19,17 +20,28 @@ const std::string kMorvadic = MORVA_BINARY_DIR "/tools/morvadic/morvadic";
 
 class DriveLockTest : public DosTest {
  protected:
-  void TearDown() override { dos::UnlockDrives(); }
+  // The holder starts on its drive C:, so that it holds the test's own
+  // folders and nothing that another test shares.
+  void SetUp() override {
+    here_.emplace(tree.Dir("c"));
+    StartWithC();
+  }
+  void TearDown() override {
+    dos::UnlockDrives();
+    here_.reset();
+  }
 
   // morvadic making a dictionary in a host folder.
   ProcessRun MakeDictionary(const std::string& folder, const ProcessEnvironment& env = {}) {
     tree.Dir(folder);
     return RunProcess(tree, kMorvadic, {"new", tree.Path(folder + "/X.DIC").string()}, env);
   }
+
+ private:
+  std::optional<InDirectory> here_;
 };
 
 TEST_F(DriveLockTest, AProgramOnAnOverlappingTreeNamesTheHolderAndGivesUp) {
-  StartWithC();
   dos::LockDrives([](const std::string&) {});
   // Inside the drive, and above it: both overlap.
   for (const std::string folder : {"c/MORVA", "."}) {
@@ -44,7 +56,6 @@ TEST_F(DriveLockTest, AProgramOnAnOverlappingTreeNamesTheHolderAndGivesUp) {
 }
 
 TEST_F(DriveLockTest, AProgramWaitsForTheDrivesWhenToldTo) {
-  StartWithC();
   dos::LockDrives([](const std::string&) {});
   std::thread release([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -59,7 +70,6 @@ TEST_F(DriveLockTest, AProgramWaitsForTheDrivesWhenToldTo) {
 }
 
 TEST_F(DriveLockTest, AKilledHolderBlocksNobody) {
-  StartWithC();
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t holder = fork();
