@@ -74,20 +74,27 @@ TEST_F(DriveLockTest, AKilledHolderBlocksNobody) {
   ASSERT_EQ(pipe(ready), 0);
   const pid_t holder = fork();
   if (holder == 0) {
-    dos::LockDrives([](const std::string&) {});
+    // The child holds the drives until it is killed; it never returns into
+    // the test framework.
+    close(ready[0]);
+    try {
+      dos::LockDrives([](const std::string&) {});
+    } catch (...) {
+      _exit(1);
+    }
     const char locked = 'L';
     if (write(ready[1], &locked, 1) != 1) _exit(1);
     pause();
     _exit(0);
   }
+  close(ready[1]);
   char locked = 0;
-  ASSERT_EQ(read(ready[0], &locked, 1), 1);
+  ASSERT_EQ(read(ready[0], &locked, 1), 1) << "the holder could not lock the drives";
+  close(ready[0]);
   EXPECT_EQ(MakeDictionary("c/MORVA").code, dos::kExitDrivesInUse);
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
   EXPECT_EQ(MakeDictionary("c/MORVA").code, 0);
-  close(ready[0]);
-  close(ready[1]);
 }
 
 }  // namespace
