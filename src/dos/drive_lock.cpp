@@ -25,6 +25,8 @@ using detail::HostIdentity;
 using detail::State;
 
 constexpr auto kRetryEvery = std::chrono::milliseconds(100);
+constexpr int kHolderGoneTries = 20;
+constexpr auto kHolderGoneWait = std::chrono::milliseconds(5);
 constexpr int kMaxDepth = 4096;
 
 // The locks the run holds; never destroyed, as a program may end with them.
@@ -103,11 +105,10 @@ std::string ProcessName(pid_t pid) {
   return name.empty() ? "another program" : name;
 }
 
-std::string InUseMessage(const Wanted& blocked) {
+std::string InUseMessage(const Wanted& blocked, pid_t holder) {
   const auto& drive = State().drives[blocked.drive];
   std::string message = std::string("drive ") + static_cast<char>('A' + blocked.drive) + ": (" +
                         drive.hostRoot + ") is in use by ";
-  const pid_t holder = LockHolder(blocked.identity);
   message += holder ? ProcessName(holder) + " (process " + std::to_string(holder) + ")" : "another run";
   return message;
 }
@@ -131,13 +132,22 @@ void LockDrives(const std::function<void(const std::string&)>& waiting) {
   const int waitSeconds = State().lockWaitSeconds;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
   bool told = false;
+  int holderGone = 0;
   while (const Wanted* blocked = TryLocks(wanted)) {
+    // A lock whose holder the kernel no longer lists was let go a moment
+    // ago: the run that held it has just ended, and the drives are free
+    // again at the next try.
+    const pid_t holder = LockHolder(blocked->identity);
+    if (!holder && holderGone++ < kHolderGoneTries) {
+      std::this_thread::sleep_for(kHolderGoneWait);
+      continue;
+    }
     if (std::chrono::steady_clock::now() >= limit)
-      throw DrivesInUse(InUseMessage(*blocked) +
+      throw DrivesInUse(InUseMessage(*blocked, holder) +
                         (waitSeconds ? "; gave up after waiting " + std::to_string(waitSeconds) + " s"
                                      : "; try again when it has ended, or set MORVA_LOCK_WAIT"));
     if (!told) {
-      waiting(InUseMessage(*blocked) + "; waiting up to " + std::to_string(waitSeconds) + " s");
+      waiting(InUseMessage(*blocked, holder) + "; waiting up to " + std::to_string(waitSeconds) + " s");
       told = true;
     }
     std::this_thread::sleep_for(kRetryEvery);
