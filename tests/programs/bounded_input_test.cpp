@@ -31,7 +31,20 @@ constexpr auto kKillAfter = std::chrono::seconds(120);
 
 // A run that reads for ever would grow without end; a bounded one stays
 // within a few megabytes.
+#if defined(__SANITIZE_ADDRESS__)
+#define MORVA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORVA_ADDRESS_SANITIZER 1
+#endif
+#endif
+// AddressSanitizer's shadow memory and quarantine add tens of megabytes to
+// any run; the bound still tells a few megabytes from gigabytes.
+#ifdef MORVA_ADDRESS_SANITIZER
+constexpr long kMaxRssKiB = 256 * 1024;
+#else
 constexpr long kMaxRssKiB = 64 * 1024;
+#endif
 
 enum class Input { Empty, EndlessYes };
 
