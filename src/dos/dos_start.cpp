@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "dos/directory_reader.h"
 #include "dos/dos_state.h"
 #include "dos/drive_lock.h"
 #include "dos/drives.h"
@@ -197,6 +198,12 @@ void StartDos(const std::string& programHostPath) {
   const std::string hostCalls = Getenv("MORVA_HOST_CALLS");
   if (!hostCalls.empty() && hostCalls != "portable") Fail("MORVA_HOST_CALLS", hostCalls, "not \"portable\"");
   detail::SetPortableHostCalls(hostCalls == "portable");
+  const std::string searchThreads = Getenv("MORVA_SEARCH_THREADS");
+  if (!searchThreads.empty()) {
+    if (searchThreads.size() != 1 || searchThreads[0] < '1' || searchThreads[0] > '0' + kMostSearchThreads)
+      Fail("MORVA_SEARCH_THREADS", searchThreads, "not a number from 1 to " + std::to_string(kMostSearchThreads));
+    state.searchThreads = searchThreads[0] - '0';
+  }
 
   const char* drives = std::getenv("MORVA_DRIVES");
   if (drives) {

@@ -51,6 +51,7 @@ struct DosState {
   mode_t newFileMode = 0644;    // the permissions a created file gets (0666 less the umask)
   std::optional<KeptFile> keptAsBackup;  // the last one, until a new file takes its name
   bool portableHostCalls = false;        // MORVA_HOST_CALLS=portable (host_root.h)
+  int searchThreads = 0;                 // MORVA_SEARCH_THREADS; 0 as the CPUs allow (directory_reader.h)
 };
 
 DosState& State();
