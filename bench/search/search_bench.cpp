@@ -10,7 +10,9 @@
 //   search_bench [directories]   (MORVA_BENCH_DIR: where, default the temporary
 //                                 directory; a memory file system such as
 //                                 /dev/shm deletes the tree much faster;
-//                                 MORVA_BENCH_ROUNDS: rounds, default 7)
+//                                 MORVA_BENCH_ROUNDS: rounds, default 7;
+//                                 MORVA_BENCH_KEEP: keep the tree for the
+//                                 next run, and use one kept)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,15 +161,26 @@ int main(int argc, char** argv) {
   }
   const int wanted = argc > 1 ? std::atoi(argv[1]) : 100000;
   const char* place = std::getenv("MORVA_BENCH_DIR");
+  // MORVA_BENCH_KEEP keeps the tree (and its scratch directory) in place
+  // for the next run, which finds it there and measures at once: a disk
+  // takes minutes to make and delete it.
+  const bool keep = std::getenv("MORVA_BENCH_KEEP") != nullptr;
   const fs::path scratch = (place ? fs::path(place) : fs::temp_directory_path()) /
-                           ("morva-search-bench-" + std::to_string(getpid()));
+                           (keep ? "morva-search-bench-" + std::to_string(wanted)
+                                 : "morva-search-bench-" + std::to_string(getpid()));
   const fs::path c = scratch / "c";
-  std::printf("Making %d directories with three files each in %s ...\n", wanted, c.c_str());
-  const int directories = MakeTree(c, wanted);
-  // The layer trusts a directory listing only when the directory had not
-  // changed within two seconds of reading it, as on any drive that is not
-  // being written; so does an AutoCAD drive.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  int directories = 0;
+  if (keep && fs::is_directory(c / "ACAD")) {
+    directories = wanted + 1;
+    std::printf("Using the %d directories kept in %s\n", wanted, c.c_str());
+  } else {
+    std::printf("Making %d directories with three files each in %s ...\n", wanted, c.c_str());
+    directories = MakeTree(c, wanted);
+    // The layer trusts a directory listing only when the directory had not
+    // changed within two seconds of reading it, as on any drive that is not
+    // being written; so does an AutoCAD drive.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+  }
 
   const bool haveFd = RunCommand({"fdfind", "--version"}) == 0;
   if (!haveFd) std::printf("fdfind is not installed (Debian's fd-find): fd is left out.\n");
@@ -205,6 +218,6 @@ int main(int argc, char** argv) {
   std::printf("search threads: %d; snapshots read per directory: %.2f (%d directories)\n",
               dos::SearchThreads(), double(reads) / directories, directories);
   std::printf("(calls/dir counts every system call, start-up included; -1 without strace)\n");
-  fs::remove_all(scratch);
+  if (!keep) fs::remove_all(scratch);
   return 0;
 }

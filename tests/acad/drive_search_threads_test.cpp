@@ -2,17 +2,20 @@
 // drives (deep and wide trees, links inside the drive and out of it, hidden,
 // system and archived directories, one name in two spellings, names DOS
 // cannot show, paths too long for DOS) give the same lists, counts and
-// InstallDir in the same order; and a break during the walk leaves no
-// thread behind.
-#include <dirent.h>
+// InstallDir in the same order; the number of threads is the one asked for;
+// and a break during the walk leaves no thread behind.
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "acad/acad_dirs.h"
@@ -175,33 +178,46 @@ TEST(DriveSearchThreads, RandomDrivesGiveTheOneThreadResult) {
   }
 }
 
-TEST(DriveSearchThreads, ForcedOnOneThread) {
-  // With one thread the walk is the plain one and starts no thread; a count
+TEST(DriveSearchThreads, ThreadsAsTold) {
+  // The most threads the process has while the search walks, sampled from
+  // beside it: one thread walks without a helper, two with one. A count
   // that is no number from 1 to 4 stops the start with the variable named.
   InstallerTree tree;
-  for (int i = 0; i < 30; ++i) tree.Dir("c/DIR" + std::to_string(i) + "/SUB");
-  tree.SetEnv("MORVA_SEARCH_THREADS", "1");
+  for (int top = 0; top < 10; ++top)
+    for (int sub = 0; sub < 200; ++sub) tree.Dir("c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
   const int before = ThreadsOfThisProcess();
-  int during = 0;
-  InstallerRun run = RunAsInstaller(tree, "", [&] {
-    StartInstaller();
-    SearchAcadFiles();
-    during = ThreadsOfThisProcess();
-  });
-  EXPECT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_EQ(during, before);
+  for (const auto& [threads, helpers] : {std::pair{"1", 0}, std::pair{"2", 1}}) {
+    tree.SetEnv("MORVA_SEARCH_THREADS", threads);
+    std::atomic<bool> searching{true};
+    std::atomic<int> most{0};
+    std::thread sampler([&] {
+      while (searching) {
+        most = std::max(most.load(), ThreadsOfThisProcess());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+    const InstallerRun run = RunAsInstaller(tree, "", [&] {
+      StartInstaller();
+      SearchAcadFiles();
+    });
+    searching = false;
+    sampler.join();
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(most - 1 - before, helpers) << threads;  // less the sampler
+    EXPECT_EQ(ThreadsOfThisProcess(), before) << threads;
+  }
   for (const char* wrong : {"0", "5", "two", "12"}) {
     tree.SetEnv("MORVA_SEARCH_THREADS", wrong);
-    run = RunAsInstaller(tree, "", [] { StartInstaller(); });
+    const InstallerRun run = RunAsInstaller(tree, "", [] { StartInstaller(); });
     EXPECT_NE(run.exitCode, 0) << wrong;
     EXPECT_NE(run.errors.find("MORVA_SEARCH_THREADS"), std::string::npos) << wrong << ": " << run.errors;
   }
 }
 
 TEST(DriveSearchThreads, BreakDuringTheWalk) {
-  // Ctrl-C waiting when the walk starts, and Ctrl-C typed while the program's
-  // thread waits for a helper: the installer ends with the break message,
-  // and every helper has ended with it.
+  // Ctrl-C waiting when a two-thread walk starts, with the helper already
+  // taking directories: the installer ends with the break message, and the
+  // helper has ended with it. (The terminal test types it in mid-walk.)
   InstallerTree tree;
   for (int top = 0; top < 8; ++top)
     for (int sub = 0; sub < 300; ++sub) tree.Dir("c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
