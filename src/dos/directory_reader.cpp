@@ -37,7 +37,8 @@ DirectoryReader DirectoryReader::DriveRoot(char letter) {
 bool DirectoryReader::List(std::vector<ReadEntry>& entries) const {
   entries.clear();
   if (!dir_) return false;
-  // A directory is read from its start: the handle is this view's alone.
+  // Copies of a view share its handle and so its read position: a walk
+  // lists each directory once, on the thread that walks it.
   std::vector<DirectoryListing::Entry> host;
   detail::ReadEntries(dir_->Get(), host);
   entries.reserve(host.size());

@@ -42,6 +42,7 @@ class DirectoryReader {
 
   bool IsOpen() const { return dir_ != nullptr; }
   // The entries, sorted by name; false when the directory cannot be read.
+  // Once for each directory opened: the copies of a view share its handle.
   bool List(std::vector<ReadEntry>& entries) const;
   // The identity of what an entry leads to; false when it has gone.
   bool Identity(const ReadEntry& entry, EntryIdentity& identity) const;
