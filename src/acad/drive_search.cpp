@@ -54,6 +54,9 @@ struct DriveWalk {
 };
 DriveWalk walk;
 
+// Whether each drive is walked by SearchDirectory alone (SetPlainDriveWalk).
+bool plainWalk = false;
+
 // Whether an entry is met for the first time. One whose identity cannot be
 // read (it has gone) counts as new, as DOS would have it.
 bool FirstMeeting(const dos::SearchRec& rec, std::set<dos::EntryIdentity>& met) {
@@ -168,16 +171,19 @@ void SearchDrive(char letter) {
   walk = DriveWalk{};
   SelectDriveLetter(letter);
   if (CurrentDriveLetter() != letter) return;
-  // Where the process may use more than one CPU, the drive is walked on as
-  // many threads, in the same order and with the same result.
-  const int threads = dos::SearchThreads();
-  if (threads <= 1) {
+  if (plainWalk) {
     SearchDirectory(letter, "\\");
     return;
   }
+  // The ordered walk reads each directory once, with fewer questions to the
+  // host than the four searches of SearchDirectory, and where the process
+  // may use more than one CPU it walks on as many threads; its result and
+  // order are those of SearchDirectory.
   SearchJoiner joiner(letter);
-  WalkDriveInParallel(letter, threads, joiner);
+  WalkDriveInParallel(letter, dos::SearchThreads(), joiner);
 }
+
+void SetPlainDriveWalk(bool plain) { plainWalk = plain; }
 
 void SearchAcadFiles() {
   ClearBody(0);

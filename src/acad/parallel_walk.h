@@ -1,7 +1,7 @@
-// The walk of one drive on several threads, in the order of the walk on one:
-// the program's thread walks each directory's subdirectories from the front
-// while the other threads take whole subdirectories from the back, and the
-// program's thread joins what they found in the walk's order. Only the
+// The walk of one drive, on one thread or on several in the order of the
+// walk on one: the program's thread walks each directory's subdirectories
+// from the front while the other threads take whole subdirectories from the
+// back, and the program's thread joins what they found in the walk's order. Only the
 // program's thread hears of anything, through the joiner.
 #pragma once
 
@@ -35,6 +35,7 @@ class WalkJoiner {
   virtual void Poll() = 0;
 };
 
-// Walks a drive from its root with threads threads (two or more). Every
-// thread has ended when it returns or throws.
+// Walks a drive from its root on threads threads (one or more; the
+// program's own is the only one with one). Every other thread has ended
+// when it returns or throws.
 void WalkDriveInParallel(char letter, int threads, WalkJoiner& joiner);

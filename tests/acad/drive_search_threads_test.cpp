@@ -1,4 +1,5 @@
-// The drive search on several threads against the search on one: random
+// The drive search's ordered walk, on one, two and four threads, against the
+// walk by SearchDirectory alone: random
 // drives (deep and wide trees, links inside the drive and out of it, hidden,
 // system and archived directories, one name in two spellings, names DOS
 // cannot show, paths too long for DOS) give the same lists, counts and
@@ -142,12 +143,16 @@ std::ostream& operator<<(std::ostream& out, const SearchResult& result) {
   return out;
 }
 
+// The search on a number of threads, or ("plain") by SearchDirectory alone.
 SearchResult SearchWith(InstallerTree& tree, const std::string& threads) {
-  tree.SetEnv("MORVA_SEARCH_THREADS", threads);
+  const bool plain = threads == "plain";
+  tree.SetEnv("MORVA_SEARCH_THREADS", plain ? "1" : threads);
   SearchResult result;
   const InstallerRun run = RunAsInstaller(tree, "", [&] {
     StartInstaller();
+    SetPlainDriveWalk(plain);
     SearchAcadFiles();
+    SetPlainDriveWalk(false);
     result = {AcadDirs.AcadLspDirs, AcadDirs.AcadPgpDirs, AcadDirs.AcadLspCount, AcadDirs.AcadPgpCount,
               RunState.InstallDir};
   });
@@ -161,7 +166,7 @@ int ThreadsOfThisProcess() {
   return count;
 }
 
-TEST(DriveSearchThreads, RandomDrivesGiveTheOneThreadResult) {
+TEST(DriveSearchThreads, RandomDrivesGiveThePlainWalksResult) {
   const int drives = std::getenv("MORVA_RANDOM_DRIVES") ? std::atoi(std::getenv("MORVA_RANDOM_DRIVES")) : 40;
   bool marks = true;
   for (int seed = 1; seed <= drives; ++seed) {
@@ -172,9 +177,8 @@ TEST(DriveSearchThreads, RandomDrivesGiveTheOneThreadResult) {
       marks = false;
     }
     RandomDrive(tree, static_cast<unsigned>(seed), marks).Make();
-    const SearchResult one = SearchWith(tree, "1");
-    EXPECT_EQ(SearchWith(tree, "2"), one);
-    EXPECT_EQ(SearchWith(tree, "4"), one);
+    const SearchResult plain = SearchWith(tree, "plain");
+    for (const char* threads : {"1", "2", "4"}) EXPECT_EQ(SearchWith(tree, threads), plain) << threads;
   }
 }
 
