@@ -188,7 +188,7 @@ TEST(DriveSearchThreads, ThreadsAsTold) {
   // that is no number from 1 to 4 stops the start with the variable named.
   InstallerTree tree;
   for (int top = 0; top < 10; ++top)
-    for (int sub = 0; sub < 200; ++sub) tree.Dir("c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
+    for (int sub = 0; sub < 400; ++sub) tree.Dir("c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
   const int before = ThreadsOfThisProcess();
   for (const auto& [threads, helpers] : {std::pair{"1", 0}, std::pair{"2", 1}}) {
     tree.SetEnv("MORVA_SEARCH_THREADS", threads);
