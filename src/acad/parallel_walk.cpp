@@ -26,6 +26,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -138,10 +139,14 @@ class ParallelWalk {
   ParallelWalk(int threads, WalkJoiner& joiner) : stacks_(threads), joiner_(joiner) {}
 
   // Starts the other threads; they stop and are joined by the destructor,
-  // whichever way the walk ends.
+  // whichever way the walk ends. A thread the system will not give leaves
+  // the walk to those it has, the program's own at least.
   void StartHelpers() {
-    for (int self = 1; self < static_cast<int>(stacks_.size()); ++self)
-      helpers_.emplace_back([this, self] { Help(self); });
+    try {
+      for (int self = 1; self < static_cast<int>(stacks_.size()); ++self)
+        helpers_.emplace_back([this, self] { Help(self); });
+    } catch (const std::system_error&) {
+    }
   }
   ~ParallelWalk() {
     stop_ = true;
