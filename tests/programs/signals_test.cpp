@@ -145,14 +145,21 @@ TEST_F(SignalInTerminal, MorvainAtAPrompt) {
   }
 }
 
-TEST_F(SignalInTerminal, MorvainWhileItsDriveSearchWalks) {
-  // A drive large enough for the walk to last a good part of a second. The
-  // tree lives in memory where it can: disks take long to delete it.
-  ScratchTree large(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+// Drives large enough for the search to last a good part of a second even on
+// two threads: C: and D:, whose root holds C:'s directory, so that the walk
+// covers the tree twice. The tree lives in memory where it can: disks take
+// long to delete it.
+std::string LargeDrives(ScratchTree& large, ScratchTree& tree) {
   for (int top = 0; top < 60; ++top)
-    for (int sub = 0; sub < 1000; ++sub) large.Dir("c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
-  large.Write("c/ACAD/ACAD.PGP", "ACAD.PGP\r\n");
-  const std::string drives = "A=" + tree.Dir("a").string() + ",floppy1440;C=" + large.Path("c").string();
+    for (int sub = 0; sub < 1000; ++sub) large.Dir("d/c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
+  return "A=" + tree.Dir("a").string() + ",floppy1440;C=" + large.Path("d/c").string() +
+         ",fixed;D=" + large.Path("d").string() + ",fixed";
+}
+
+TEST_F(SignalInTerminal, MorvainWhileItsDriveSearchWalks) {
+  ScratchTree large(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+  const std::string drives = LargeDrives(large, tree);
+  large.Write("d/c/ACAD/ACAD.PGP", "ACAD.PGP\r\n");
   for (const int signal : kSignals) {
     SCOPED_TRACE(strsignal(signal));
     ForgetModes();
@@ -169,7 +176,7 @@ TEST_F(SignalInTerminal, MorvainWhileItsDriveSearchWalks) {
     })) << pane.Screen();
     SignalAndCheck(pane, program, signal);
     EXPECT_EQ(TemporaryFiles(large.Root()), std::vector<std::string>{});
-    EXPECT_EQ(large.Read("c/ACAD/ACAD.PGP"), "ACAD.PGP\r\n");
+    EXPECT_EQ(large.Read("d/c/ACAD/ACAD.PGP"), "ACAD.PGP\r\n");
   }
 }
 
@@ -179,9 +186,7 @@ TEST_F(SignalInTerminal, MorvainCtrlCWhileItsSearchWalksOnTwoThreads) {
   // with its helper running, the key typed, and the program continued: the
   // time to the message is reported (its bound belongs to the benchmark).
   ScratchTree large(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
-  for (int top = 0; top < 60; ++top)
-    for (int sub = 0; sub < 1000; ++sub) large.Dir("c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
-  const std::string drives = "A=" + tree.Dir("a").string() + ",floppy1440;C=" + large.Path("c").string();
+  const std::string drives = LargeDrives(large, tree);
   TmuxPane pane(Command(kMorvain, "a", drives, "MORVA_SEARCH_THREADS=2"), 80, 30);
   ASSERT_TRUE(pane.WaitForText("Installation or Configuration? [I/c]")) << pane.Screen();
   const pid_t program = pane.ProgramPid();
@@ -195,7 +200,7 @@ TEST_F(SignalInTerminal, MorvainCtrlCWhileItsSearchWalksOnTwoThreads) {
   };
   ASSERT_TRUE(StopWhen(program, [&] {
     const std::string screen = pane.Screen();
-    return screen.find("C:\\DIR") != std::string::npos && screen.find("Enter 1 or 2:") == std::string::npos &&
+    return screen.find(":\\") != std::string::npos && screen.find("Enter 1 or 2:") == std::string::npos &&
            threads() == 2;
   })) << pane.Screen();
   pane.SendKeys("C-c");
