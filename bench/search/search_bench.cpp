@@ -1,12 +1,18 @@
 // Benchmark: the installer's drive search over a generated drive C: of
-// 100,000 directories with three files each, side by side with find(1)
-// looking for the same three names, in one run. Reports the best time of
-// each over several rounds, their ratio, and (where strace is installed)
-// the host calls per directory that each makes.
+// 100,000 directories with three files each, side by side with find(1) and
+// fd (fdfind -j2, two threads) looking for the same three names. The three
+// run in turn, round after round; it reports each one's median time, the
+// median of the per-round ratios of the search to each tool, and (where
+// strace is installed) the host calls per directory that each makes.
+// The search uses as many threads as the CPUs it may run on allow (two
+// here); run the benchmark under "taskset -c 0" for the search on one.
 //
 //   search_bench [directories]   (MORVA_BENCH_DIR: where, default the temporary
 //                                 directory; a memory file system such as
-//                                 /dev/shm deletes the tree much faster)
+//                                 /dev/shm deletes the tree much faster;
+//                                 MORVA_BENCH_ROUNDS: rounds, default 7;
+//                                 MORVA_BENCH_KEEP: keep the tree for the
+//                                 next run, and use one kept)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +30,7 @@
 
 #include "acad/acad_dirs.h"
 #include "acad/drive_search.h"
+#include "dos/directory_reader.h"
 #include "dos/directory_search.h"
 #include "installer/main_flow.h"
 #include "program/program.h"
@@ -32,7 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr int kFanOut = 10;
 
 // A drive as a DOS machine's disk holds it: upper-case names, directories
@@ -86,6 +93,18 @@ int RunCommand(const std::vector<std::string>& arguments) {
 std::vector<std::string> FindCommand(const fs::path& drive) {
   return {"find", drive.string(), "(", "-name", "ACAD.LSP", "-o", "-name", "ACAD.PGP", "-o",
           "-name", "MORVA.LSP", ")"};
+}
+
+// fd's two threads, every file looked at (hidden ones and those an ignore
+// file names too), for the same three names.
+std::vector<std::string> FdCommand(const fs::path& drive) {
+  return {"fdfind", "-j2", "-u", "-s", "^(ACAD\\.LSP|ACAD\\.PGP|MORVA\\.LSP)$", drive.string()};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The search as the installer runs it, headless; the screen it would print
@@ -142,36 +161,63 @@ int main(int argc, char** argv) {
   }
   const int wanted = argc > 1 ? std::atoi(argv[1]) : 100000;
   const char* place = std::getenv("MORVA_BENCH_DIR");
+  // MORVA_BENCH_KEEP keeps the tree (and its scratch directory) in place
+  // for the next run, which finds it there and measures at once: a disk
+  // takes minutes to make and delete it.
+  const bool keep = std::getenv("MORVA_BENCH_KEEP") != nullptr;
   const fs::path scratch = (place ? fs::path(place) : fs::temp_directory_path()) /
-                           ("morva-search-bench-" + std::to_string(getpid()));
+                           (keep ? "morva-search-bench-" + std::to_string(wanted)
+                                 : "morva-search-bench-" + std::to_string(getpid()));
   const fs::path c = scratch / "c";
-  std::printf("Making %d directories with three files each in %s ...\n", wanted, c.c_str());
-  const int directories = MakeTree(c, wanted);
-  // The layer trusts a directory listing only when the directory had not
-  // changed within two seconds of reading it, as on any drive that is not
-  // being written; so does an AutoCAD drive.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  int directories = 0;
+  if (keep && fs::is_directory(c / "ACAD")) {
+    directories = wanted + 1;
+    std::printf("Using the %d directories kept in %s\n", wanted, c.c_str());
+  } else {
+    std::printf("Making %d directories with three files each in %s ...\n", wanted, c.c_str());
+    directories = MakeTree(c, wanted);
+    // The layer trusts a directory listing only when the directory had not
+    // changed within two seconds of reading it, as on any drive that is not
+    // being written; so does an AutoCAD drive.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+  }
 
-  double bestFind = 1e9, bestSearch = 1e9;
+  const bool haveFd = RunCommand({"fdfind", "--version"}) == 0;
+  if (!haveFd) std::printf("fdfind is not installed (Debian's fd-find): fd is left out.\n");
+  const char* roundsText = std::getenv("MORVA_BENCH_ROUNDS");
+  const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : kRounds;
+  std::vector<double> findTimes, fdTimes, searchTimes, toFind, toFd;
   std::size_t reads = 0;
   bool found = false;
-  for (int round = 0; round < kRounds; ++round) {
-    bestFind = std::min(bestFind, Seconds([&] { RunCommand(FindCommand(c)); }));
-    bestSearch = std::min(bestSearch, Seconds([&] { reads = SearchDriveC(c); }));
+  for (int round = 0; round < rounds; ++round) {
+    const double find = Seconds([&] { RunCommand(FindCommand(c)); });
+    const double fd = haveFd ? Seconds([&] { RunCommand(FdCommand(c)); }) : 0;
+    const double search = Seconds([&] { reads = SearchDriveC(c); });
     found = AcadDirs.AcadLspDirs == AcadDirList{"C:\\ACAD"};
+    findTimes.push_back(find);
+    fdTimes.push_back(fd);
+    searchTimes.push_back(search);
+    toFind.push_back(search / find);
+    if (haveFd) toFd.push_back(search / fd);
   }
   if (!found) std::printf("The search did not find C:\\ACAD\\ACAD.LSP!\n");
 
-  std::printf("%-28s %10s %14s\n", "", "seconds", "calls/dir");
-  const long long findCalls = HostCalls(FindCommand(c), scratch);
+  std::printf("%-28s %10s %14s\n", "", "median s", "calls/dir");
+  auto perDirectory = [&](long long calls) { return calls < 0 ? -1.0 : double(calls) / directories; };
+  std::printf("%-28s %10.3f %14.1f\n", "find (3 names)", Median(findTimes),
+              perDirectory(HostCalls(FindCommand(c), scratch)));
+  if (haveFd)
+    std::printf("%-28s %10.3f %14.1f\n", "fdfind -j2 (3 names)", Median(fdTimes),
+                perDirectory(HostCalls(FdCommand(c), scratch)));
   const long long searchCalls =
       HostCalls({fs::read_symlink("/proc/self/exe").string(), "--search-only", c.string()}, scratch);
-  auto perDirectory = [&](long long calls) { return calls < 0 ? -1.0 : double(calls) / directories; };
-  std::printf("%-28s %10.3f %14.1f\n", "find (3 names)", bestFind, perDirectory(findCalls));
-  std::printf("%-28s %10.3f %14.1f\n", "SearchAcadFiles", bestSearch, perDirectory(searchCalls));
-  std::printf("ratio search/find: %.2f; directory reads per directory: %.2f (%d directories)\n",
-              bestSearch / bestFind, double(reads) / directories, directories);
+  std::printf("%-28s %10.3f %14.1f\n", "SearchAcadFiles", Median(searchTimes), perDirectory(searchCalls));
+  std::printf("median ratio search/find: %.2f", Median(toFind));
+  if (haveFd) std::printf("; search/fd: %.2f", Median(toFd));
+  std::printf(" (%d rounds)\n", rounds);
+  std::printf("search threads: %d; snapshots read per directory: %.2f (%d directories)\n",
+              dos::SearchThreads(), double(reads) / directories, directories);
   std::printf("(calls/dir counts every system call, start-up included; -1 without strace)\n");
-  fs::remove_all(scratch);
+  if (!keep) fs::remove_all(scratch);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "acad/acad_dirs.h"
+#include "acad/parallel_walk.h"
 #include "common/disk.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -14,6 +15,7 @@
 #include "console/screen.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/run_state.h"
+#include "dos/directory_reader.h"
 #include "dos/directory_search.h"
 #include "dos/drives.h"
 #include "dos/io_result.h"
@@ -52,6 +54,9 @@ struct DriveWalk {
 };
 DriveWalk walk;
 
+// Whether each drive is walked by SearchDirectory alone (SetPlainDriveWalk).
+bool plainWalk = false;
+
 // Whether an entry is met for the first time. One whose identity cannot be
 // read (it has gone) counts as new, as DOS would have it.
 bool FirstMeeting(const dos::SearchRec& rec, std::set<dos::EntryIdentity>& met) {
@@ -59,20 +64,25 @@ bool FirstMeeting(const dos::SearchRec& rec, std::set<dos::EntryIdentity>& met) 
   return !rec.Identity(identity) || met.insert(identity).second;
 }
 
+// Records the directory of a file found ("C:\ACAD\" and "ACAD.LSP") as
+// one more hit. A hit for which no memory is left is skipped and not
+// counted.
+void RecordHit(const std::string& here, const std::string& name, AcadDirList& list, std::int16_t& count) {
+  try {
+    list.push_back(DirectoryPart(here + name));
+    ++count;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // Records the directory of each entry that matches a name in a directory
-// ("C:\ACAD\") as one more hit. A hit for which no memory is left is
-// skipped and not counted.
+// ("C:\ACAD\") as one more hit.
 void RecordHits(const std::string& here, const char* name, AcadDirList& list, std::int16_t& count,
                 std::set<dos::EntryIdentity>& met) {
   dos::SearchRec rec;
   for (int result = dos::FindFirst(here + name, kEveryEntry, rec); result == 0;
        result = dos::FindNext(rec)) {
-    if (!FirstMeeting(rec, met)) continue;
-    try {
-      list.push_back(DirectoryPart(here + rec.Name));
-      ++count;
-    } catch (const std::bad_alloc&) {
-    }
+    if (FirstMeeting(rec, met)) RecordHit(here, rec.Name, list, count);
   }
 }
 
@@ -90,6 +100,49 @@ void CheckForBreak() {
   char character;
   ReadKeyCode(character);
 }
+
+// Shows the directory being entered ("C:\ACAD\") on the progress row.
+void ShowEntered(const std::string& dir) {
+  crt::WriteCharsAt(kProgressRow, kProgressColumn, PadRight(dir, kProgressWidth));
+}
+
+// The walk of a drive on several threads tells the program's thread what it
+// meets, in the order of the walk on one thread; it is recorded here as
+// SearchDirectory records it.
+class SearchJoiner : public WalkJoiner {
+ public:
+  explicit SearchJoiner(char letter) : letter_(letter) {}
+
+  bool Enter(const std::string& dir, bool identityKnown, const dos::EntryIdentity& identity) override {
+    if (identityKnown && !walk.directories.insert(identity).second) return false;
+    CheckForBreak();
+    ShowEntered(dir);
+    return true;
+  }
+
+  void Hits(const std::string& here, const DirectoryHits& hits) override {
+    if (hits.acadLsp && (!hits.acadLspKnown || walk.acadLsp.insert(hits.acadLspIdentity).second))
+      RecordHit(here, "ACAD.LSP", AcadDirs.AcadLspDirs, AcadDirs.AcadLspCount);
+    if (hits.acadPgp && (!hits.acadPgpKnown || walk.acadPgp.insert(hits.acadPgpIdentity).second))
+      RecordHit(here, "ACAD.PGP", AcadDirs.AcadPgpDirs, AcadDirs.AcadPgpCount);
+    if (hits.morvaLsp && RunState.InstallDir.empty()) RunState.InstallDir = DirectoryPart(here + "MORVA.EXE");
+  }
+
+  // A link is looked at and walked as SearchDirectory would, at its place.
+  void Link(const std::string& here, const std::string& name) override {
+    dos::SearchRec rec;
+    if (dos::FindFirst(here + name, kEveryEntry, rec) != 0) return;
+    if (!IsSearchedDirectory(rec) || !FirstMeeting(rec, walk.directories)) return;
+    CheckForBreak();
+    ShowEntered(here + rec.Name + "\\");
+    SearchDirectory(letter_, here.substr(2) + rec.Name + "\\");
+  }
+
+  void Poll() override { CheckForBreak(); }
+
+ private:
+  char letter_;
+};
 
 }  // namespace
 
@@ -109,8 +162,7 @@ void SearchDirectory(char letter, const std::string& dir) {
        result = dos::FindNext(rec)) {
     if (!IsSearchedDirectory(rec) || !FirstMeeting(rec, walk.directories)) continue;
     CheckForBreak();
-    crt::WriteCharsAt(kProgressRow, kProgressColumn,
-                      PadRight(here + rec.Name + "\\", kProgressWidth));
+    ShowEntered(here + rec.Name + "\\");
     SearchDirectory(letter, dir + rec.Name + "\\");
   }
 }
@@ -118,8 +170,20 @@ void SearchDirectory(char letter, const std::string& dir) {
 void SearchDrive(char letter) {
   walk = DriveWalk{};
   SelectDriveLetter(letter);
-  if (CurrentDriveLetter() == letter) SearchDirectory(letter, "\\");
+  if (CurrentDriveLetter() != letter) return;
+  if (plainWalk) {
+    SearchDirectory(letter, "\\");
+    return;
+  }
+  // The ordered walk reads each directory once, with fewer questions to the
+  // host than the four searches of SearchDirectory, and where the process
+  // may use more than one CPU it walks on as many threads; its result and
+  // order are those of SearchDirectory.
+  SearchJoiner joiner(letter);
+  WalkDriveInParallel(letter, dos::SearchThreads(), joiner);
 }
+
+void SetPlainDriveWalk(bool plain) { plainWalk = plain; }
 
 void SearchAcadFiles() {
   ClearBody(0);

@@ -15,6 +15,11 @@ void SearchAcadFiles();
 // Searches one drive from its root, when it can be selected.
 void SearchDrive(char letter);
 
+// Whether a drive is walked by SearchDirectory alone, with the DOS layer's
+// directory searches, instead of the ordered walk (parallel_walk.h) that
+// gives the same result faster: the tests hold the one against the other.
+void SetPlainDriveWalk(bool plain);
+
 // Visits one directory of a drive and, depth first, every subdirectory whose
 // attribute is the directory bit alone. dir is the path from the drive's
 // root, starting and ending with a backslash ("\" or "\ACAD\SUPPORT\").

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "dos/directory_reader.h"
 #include "dos/dos_state.h"
 #include "dos/dosbox_conf.h"
 #include "dos/drive_lock.h"
@@ -216,6 +217,12 @@ void StartDos(const std::string& programHostPath) {
   const std::string hostCalls = Getenv("MORVA_HOST_CALLS");
   if (!hostCalls.empty() && hostCalls != "portable") Fail("MORVA_HOST_CALLS", hostCalls, "not \"portable\"");
   detail::SetPortableHostCalls(hostCalls == "portable");
+  const std::string searchThreads = Getenv("MORVA_SEARCH_THREADS");
+  if (!searchThreads.empty()) {
+    if (searchThreads.size() != 1 || searchThreads[0] < '1' || searchThreads[0] > '0' + kMostSearchThreads)
+      Fail("MORVA_SEARCH_THREADS", searchThreads, "not a number from 1 to " + std::to_string(kMostSearchThreads));
+    state.searchThreads = searchThreads[0] - '0';
+  }
 
   // MORVA_DRIVES is the user's word for this run, and wins over the
   // emulator's configuration.

@@ -54,6 +54,7 @@ struct DosState {
   bool portableHostCalls = false;        // MORVA_HOST_CALLS=portable (host_root.h)
   std::vector<std::string> startNotices; // drives of MORVA_DOSBOX_CONF left out, and why
   std::string drivesSource;              // which variable gave the drive map, for --drives
+  int searchThreads = 0;                 // MORVA_SEARCH_THREADS; 0 as the CPUs allow (directory_reader.h)
 };
 
 DosState& State();

@@ -92,6 +92,44 @@ bool TakeEntryType(int dirFd, const char* name, unsigned char type, DirectoryLis
   }
 }
 
+}  // namespace
+
+namespace detail {
+
+void ReadEntries(int dirFd, std::vector<DirectoryListing::Entry>& entries) {
+  entries.reserve(16);
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t got = getdents64(dirFd, buffer, sizeof buffer);
+    if (got <= 0) break;  // the end, or a directory that can no longer be read
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      DirectoryListing::Entry item;
+      item.hostName = entry->d_name;
+      if (!IsDosName(item.hostName, item.dosName) ||
+          !TakeEntryType(dirFd, entry->d_name, entry->d_type, item))
+        continue;
+      entries.push_back(std::move(item));
+    }
+  }
+  // DOS shows one entry per name. Where the host holds several spellings of
+  // one name, the upper-case spelling wins, else the first in byte order.
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    if (a.dosName != b.dosName) return a.dosName < b.dosName;
+    const bool aUpper = a.hostName == a.dosName, bUpper = b.hostName == b.dosName;
+    if (aUpper != bUpper) return aUpper;
+    return a.hostName < b.hostName;
+  });
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const auto& a, const auto& b) { return a.dosName == b.dosName; }),
+                entries.end());
+}
+
+}  // namespace detail
+
+namespace {
+
 // Reads an open directory into a new snapshot, which keeps it open, taking
 // the host's entries straight as the kernel gives them.
 std::shared_ptr<const DirectoryListing> ReadListing(Fd dir, const struct stat& dirInfo) {
@@ -100,34 +138,8 @@ std::shared_ptr<const DirectoryListing> ReadListing(Fd dir, const struct stat& d
   listing->identity = detail::IdentityOf(dirInfo);
   listing->modified = dirInfo.st_mtim;
   clock_gettime(CLOCK_REALTIME, &listing->readAt);
-  listing->entries.reserve(16);
-  alignas(dirent64) char buffer[32768];
-  for (;;) {
-    const ssize_t got = getdents64(dir.Get(), buffer, sizeof buffer);
-    if (got <= 0) break;  // the end, or a directory that can no longer be read
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      at += entry->d_reclen;
-      DirectoryListing::Entry item;
-      item.hostName = entry->d_name;
-      if (!detail::IsDosName(item.hostName, item.dosName) ||
-          !TakeEntryType(dir.Get(), entry->d_name, entry->d_type, item))
-        continue;
-      listing->entries.push_back(std::move(item));
-    }
-  }
+  detail::ReadEntries(dir.Get(), listing->entries);
   listing->dir = std::move(dir);
-  // DOS shows one entry per name. Where the host holds several spellings of
-  // one name, the upper-case spelling wins, else the first in byte order.
-  std::sort(listing->entries.begin(), listing->entries.end(), [](const auto& a, const auto& b) {
-    if (a.dosName != b.dosName) return a.dosName < b.dosName;
-    const bool aUpper = a.hostName == a.dosName, bUpper = b.hostName == b.dosName;
-    if (aUpper != bUpper) return aUpper;
-    return a.hostName < b.hostName;
-  });
-  listing->entries.erase(std::unique(listing->entries.begin(), listing->entries.end(),
-                                     [](const auto& a, const auto& b) { return a.dosName == b.dosName; }),
-                         listing->entries.end());
   return listing;
 }
 

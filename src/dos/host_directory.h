@@ -58,6 +58,12 @@ std::shared_ptr<const DirectoryListing> ListingOf(Fd dir, const struct stat* dir
 std::shared_ptr<const DirectoryListing> SubdirectoryListing(const DirectoryListing& listing,
                                                             const DirectoryListing::Entry& entry);
 
+// Reads the entries of an open directory as a snapshot holds them: valid
+// 8.3 names only, links followed by the link rule, sorted by DOS name, one
+// entry per DOS name. Touches nothing shared but the drive map, which it
+// reads, so another thread may call it while the drive map stays as it is.
+void ReadEntries(int dirFd, std::vector<DirectoryListing::Entry>& entries);
+
 // Drops the snapshot of a directory the layer has just changed.
 void ForgetSnapshot(int dirFd);
 void ForgetAllSnapshots();

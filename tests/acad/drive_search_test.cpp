@@ -138,23 +138,29 @@ TEST(DriveSearch, DrivesAndTrees) {
     for (const std::string& folder : c.unwritable) chmod(tree.Path(folder).c_str(), 0555);
     for (const auto& [target, at] : c.links) ASSERT_EQ(symlink(target.c_str(), tree.Path(at).c_str()), 0);
 
-    const InstallerRun run = RunAsInstaller(tree, c.keys, [] {
-      StartInstaller();
-      RunState.InstallDir = "C:\\OLD";
-      SearchAcadFiles();
-    });
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(AcadDirs.AcadLspDirs, c.lspDirs);
-    EXPECT_EQ(AcadDirs.AcadLspCount, static_cast<std::int16_t>(c.lspDirs.size()));
-    EXPECT_EQ(AcadDirs.AcadPgpDirs, c.pgpDirs);
-    EXPECT_EQ(AcadDirs.AcadPgpCount, static_cast<std::int16_t>(c.pgpDirs.size()));
-    EXPECT_EQ(RunState.InstallDir, c.installDir);
-    // The walk never changes directory; the search leaves the start drive
-    // and directory current and the cursor shown.
-    std::string current;
-    EXPECT_TRUE(dos::GetCurrentDirectory(0, current));
-    EXPECT_EQ(current, "A:\\");
-    EXPECT_FALSE(crt::SaveCursor().hidden);
+    // Both walks: by SearchDirectory alone, and the ordered one.
+    for (const bool plain : {true, false}) {
+      SCOPED_TRACE(plain ? "plain walk" : "ordered walk");
+      const InstallerRun run = RunAsInstaller(tree, c.keys, [plain] {
+        StartInstaller();
+        SetPlainDriveWalk(plain);
+        RunState.InstallDir = "C:\\OLD";
+        SearchAcadFiles();
+        SetPlainDriveWalk(false);
+      });
+      EXPECT_EQ(run.exitCode, 0) << run.errors;
+      EXPECT_EQ(AcadDirs.AcadLspDirs, c.lspDirs);
+      EXPECT_EQ(AcadDirs.AcadLspCount, static_cast<std::int16_t>(c.lspDirs.size()));
+      EXPECT_EQ(AcadDirs.AcadPgpDirs, c.pgpDirs);
+      EXPECT_EQ(AcadDirs.AcadPgpCount, static_cast<std::int16_t>(c.pgpDirs.size()));
+      EXPECT_EQ(RunState.InstallDir, c.installDir);
+      // The walk never changes directory; the search leaves the start drive
+      // and directory current and the cursor shown.
+      std::string current;
+      EXPECT_TRUE(dos::GetCurrentDirectory(0, current));
+      EXPECT_EQ(current, "A:\\");
+      EXPECT_FALSE(crt::SaveCursor().hidden);
+    }
   }
 }
 

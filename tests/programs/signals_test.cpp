@@ -145,14 +145,21 @@ TEST_F(SignalInTerminal, MorvainAtAPrompt) {
   }
 }
 
-TEST_F(SignalInTerminal, MorvainWhileItsDriveSearchWalks) {
-  // A drive large enough for the walk to last a good part of a second. The
-  // tree lives in memory where it can: disks take long to delete it.
-  ScratchTree large(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+// Drives large enough for the search to last a good part of a second even on
+// two threads: C: and D:, whose root holds C:'s directory, so that the walk
+// covers the tree twice. The tree lives in memory where it can: disks take
+// long to delete it.
+std::string LargeDrives(ScratchTree& large, ScratchTree& tree) {
   for (int top = 0; top < 60; ++top)
-    for (int sub = 0; sub < 1000; ++sub) large.Dir("c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
-  large.Write("c/ACAD/ACAD.PGP", "ACAD.PGP\r\n");
-  const std::string drives = "A=" + tree.Dir("a").string() + ",floppy1440;C=" + large.Path("c").string();
+    for (int sub = 0; sub < 1000; ++sub) large.Dir("d/c/DIR" + std::to_string(top) + "/SUB" + std::to_string(sub));
+  return "A=" + tree.Dir("a").string() + ",floppy1440;C=" + large.Path("d/c").string() +
+         ",fixed;D=" + large.Path("d").string() + ",fixed";
+}
+
+TEST_F(SignalInTerminal, MorvainWhileItsDriveSearchWalks) {
+  ScratchTree large(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+  const std::string drives = LargeDrives(large, tree);
+  large.Write("d/c/ACAD/ACAD.PGP", "ACAD.PGP\r\n");
   for (const int signal : kSignals) {
     SCOPED_TRACE(strsignal(signal));
     ForgetModes();
@@ -169,8 +176,49 @@ TEST_F(SignalInTerminal, MorvainWhileItsDriveSearchWalks) {
     })) << pane.Screen();
     SignalAndCheck(pane, program, signal);
     EXPECT_EQ(TemporaryFiles(large.Root()), std::vector<std::string>{});
-    EXPECT_EQ(large.Read("c/ACAD/ACAD.PGP"), "ACAD.PGP\r\n");
+    EXPECT_EQ(large.Read("d/c/ACAD/ACAD.PGP"), "ACAD.PGP\r\n");
   }
+}
+
+TEST_F(SignalInTerminal, MorvainCtrlCWhileItsSearchWalksOnTwoThreads) {
+  // Ctrl-C typed while the walk runs on two threads ends the installer with
+  // the break message and the terminal's modes back. The program is stopped
+  // with its helper running, the key typed, and the program continued: the
+  // time to the message is reported (its bound belongs to the benchmark).
+  ScratchTree large(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+  const std::string drives = LargeDrives(large, tree);
+  TmuxPane pane(Command(kMorvain, "a", drives, "MORVA_SEARCH_THREADS=2"), 80, 30);
+  ASSERT_TRUE(pane.WaitForText("Installation or Configuration? [I/c]")) << pane.Screen();
+  const pid_t program = pane.ProgramPid();
+  pane.SendLine("c");
+  auto threads = [&] {
+    std::error_code error;
+    int count = 0;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(program) + "/task", error))
+      count += task.is_directory();
+    return count;
+  };
+  ASSERT_TRUE(StopWhen(program, [&] {
+    const std::string screen = pane.Screen();
+    return screen.find(":\\") != std::string::npos && screen.find("Enter 1 or 2:") == std::string::npos &&
+           threads() == 2;
+  })) << pane.Screen();
+  pane.SendKeys("C-c");
+  std::this_thread::sleep_for(100ms);  // for tmux to hand the key to the terminal
+  const auto start = std::chrono::steady_clock::now();
+  kill(program, SIGCONT);
+  // The program has shown the message once it has ended; its end is
+  // watched every millisecond, far finer than the screen could be.
+  while (State(program) != 'Z' && kill(program, 0) == 0 &&
+         std::chrono::steady_clock::now() - start < 20s)
+    std::this_thread::sleep_for(1ms);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("Ctrl-C during a two-thread walk: ended with the message after %.3f s\n", seconds);
+  RecordProperty("break_exit_ms", static_cast<int>(seconds * 1000));
+  EXPECT_TRUE(pane.WaitForText("MORVA installation aborted.")) << pane.Screen();
+  ASSERT_TRUE(pane.WaitFor([&](const auto&) { return tree.Exists("modes-after"); })) << pane.Screen();
+  EXPECT_TRUE(pane.WaitForText("EXIT=5")) << pane.Screen();
+  EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
 }
 
 TEST_F(SignalInTerminal, MorvainWhileItsCopyStageCopies) {
