@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/deadly_signals.h"
 #include "dos/directory_reader.h"
 
 namespace {
@@ -142,6 +143,10 @@ class ParallelWalk {
   // whichever way the walk ends. A thread the system will not give leaves
   // the walk to those it has, the program's own at least.
   void StartHelpers() {
+    // The helpers start with every signal blocked and keep it so: a signal
+    // that ends the program is always taken by the program's own thread,
+    // whose handler gives the terminal back.
+    const crt::SignalsBlocked blocked;
     try {
       for (int self = 1; self < static_cast<int>(stacks_.size()); ++self)
         helpers_.emplace_back([this, self] { Help(self); });

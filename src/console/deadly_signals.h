@@ -24,7 +24,8 @@ void CatchDeadlySignals();
 void ReleaseDeadlySignals();
 
 // Blocks every signal for its lifetime, so that state which the handlers
-// read is never seen half changed. Internal to the console.
+// read is never seen half changed; a thread started meanwhile keeps every
+// signal blocked, so that the program's own thread takes them all.
 class SignalsBlocked {
  public:
   SignalsBlocked();
