@@ -155,6 +155,11 @@ class ConfiguratorPane {
     tree.Write("c/MORVA/MORVA.CFG", DosLines({"/E72"}));
     ready = pane.WaitForText("ready>");
     pane.SendLine("clear; echo earlier line; cd " + TmuxPane::Quote(tree.Path("c/MORVA").string()));
+    // A command typed before the shell's prompt is back would be echoed
+    // among these lines, so wait for the prompt under the cleared screen.
+    ready = ready && pane.WaitFor([](const std::vector<std::string>& rows) {
+              return rows.size() > 1 && rows[0] == "earlier line" && rows[1].rfind("ready>", 0) == 0;
+            });
   }
   // Starts morvacfg in C:\MORVA, or with MORVA_PATH naming nothing in C:\.
   void Start(bool withEditor = true) {
