@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "dos/disk_calls.h"
@@ -17,6 +18,7 @@
 #include "dos/host_directory.h"
 #include "dos/host_file.h"
 #include "dos/io_result.h"
+#include "dos/run_journal.h"
 
 namespace dos {
 
@@ -45,6 +47,7 @@ struct ByteFile::State {
   bool changed = false;  // the open file's size or date changed: listings must be read again
   detail::Fd dir;        // the directory that holds an open existing file
   bool onReadOnlyMedium = false;  // the open file is on a CD-ROM: its date cannot be set
+  std::optional<detail::DosPath> openForWriting;  // an existing file open for writing, for the run's journal
   detail::Replacement replacement;
 
   // Gathering the writes of a new file. The disk space for gathered bytes
@@ -157,6 +160,8 @@ struct ByteFile::State {
       detail::HostClose(fd);
     }
     if (changed) detail::ForgetSnapshot(dir.Get());
+    if (openForWriting) detail::JournalAfter(*openForWriting);
+    openForWriting.reset();
     dir.Reset();
     fd = -1;
     replacing = false;
@@ -194,8 +199,9 @@ void ByteFile::Reset(bool readOnly) {
   state_->fd = fd;
   state_->readingAhead = readOnly;
   detail::DosPath parsed;
-  state_->onReadOnlyMedium =
-      detail::ParseDosPath(state_->path, parsed) == 0 && detail::OnReadOnlyMedium(parsed.drive);
+  const bool parsedPath = detail::ParseDosPath(state_->path, parsed) == 0;
+  state_->onReadOnlyMedium = parsedPath && detail::OnReadOnlyMedium(parsed.drive);
+  if (parsedPath && !readOnly) state_->openForWriting = parsed;
 }
 
 void ByteFile::Rewrite() {

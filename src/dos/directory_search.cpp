@@ -10,6 +10,7 @@
 #include "dos/dos_path.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
+#include "dos/run_journal.h"
 #include "dos/searched_path.h"
 
 namespace dos {
@@ -165,8 +166,10 @@ int SetFileAttributes(const std::string& path, std::uint8_t attr) {
   if (!target.exists) return kFileNotFound;
   if (detail::OnReadOnlyMedium(parsed.drive)) return kAccessDenied;
   const detail::HostPlace& real = target.Real();
+  detail::JournalBefore(parsed);
   const int error = detail::SetHostAttributes(real.dir.Get(), real.name, target.info, attr);
   detail::ForgetSnapshot(target.place.dir.Get());
+  detail::JournalAfter(parsed);
   return error;
 }
 

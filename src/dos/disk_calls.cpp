@@ -101,6 +101,11 @@ int HostLinkAt(int fromDir, const std::string& from, int toDir, const std::strin
   return linkat(fromDir, from.c_str(), toDir, to.c_str(), 0);
 }
 
+int HostExchangeAt(int dir, const std::string& first, const std::string& second) {
+  if (Refuse(HostCallKind::Rename)) return -1;
+  return renameat2(dir, first.c_str(), dir, second.c_str(), RENAME_EXCHANGE);
+}
+
 int HostLinkOpenFile(int fd, int toDir, const std::string& to) {
   if (Refuse(HostCallKind::Rename)) return -1;
   // The file's own entry in /proc names the open file, not a path: the one

@@ -50,6 +50,8 @@ int HostCreateAt(int dirFd, const std::string& name, int flags, mode_t mode);
 int HostRenameAt(int fromDir, const std::string& from, int toDir, const std::string& to);
 int HostRenameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to);
 int HostLinkAt(int fromDir, const std::string& from, int toDir, const std::string& to);
+// renameat2(2) exchanging two names: each takes what the other held.
+int HostExchangeAt(int dir, const std::string& first, const std::string& second);
 int HostLinkOpenFile(int fd, int toDir, const std::string& to);
 int HostClose(int fd);
 

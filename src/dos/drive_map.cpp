@@ -14,6 +14,7 @@
 #include "dos/dos_state.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
+#include "dos/run_journal.h"
 
 namespace dos {
 namespace {
@@ -142,9 +143,12 @@ void MakeDirectory(const std::string& path) {
   detail::HostTarget target;
   if (detail::ResolveHost(parsed, target)) return SetIoError(kPathNotFound);
   if (target.exists) return SetIoError(kAccessDenied);
+  detail::JournalBefore(parsed);
   if (mkdirat(target.place.dir.Get(), target.place.name.c_str(), 0777) != 0)
-    return SetIoError(errno == ENOENT || errno == ENOTDIR ? kPathNotFound : kAccessDenied);
+    error = errno == ENOENT || errno == ENOTDIR ? kPathNotFound : kAccessDenied;
   detail::ForgetSnapshot(target.place.dir.Get());
+  detail::JournalAfter(parsed);
+  if (error) SetIoError(error);
 }
 
 std::string FullPath(const std::string& path) {

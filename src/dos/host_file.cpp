@@ -16,6 +16,7 @@
 #include "dos/dos_state.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
+#include "dos/run_journal.h"
 #include "dos/temporary_files.h"
 
 namespace dos::detail {
@@ -55,23 +56,6 @@ bool IsKeptAsBackup(const HostTarget& target) {
          SameIdentity(target.place.dir.Get(), kept->dir);
 }
 
-// Moves a complete file to a name that must stay free: an atomic rename
-// where the file system can refuse to replace, else a link and an unlink,
-// else a rename after a last look at the name.
-int MoveToFreeName(int fromDir, const std::string& from, int toDir, const std::string& to) {
-  if (HostRenameNoReplaceAt(fromDir, from, toDir, to) == 0) return 0;
-  if (errno == EEXIST) return kAccessDenied;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosErrorOf(errno, kAccessDenied);
-  if (HostLinkAt(fromDir, from, toDir, to) == 0) {
-    unlinkat(fromDir, from.c_str(), 0);
-    return 0;
-  }
-  if (errno == EEXIST) return kAccessDenied;
-  struct stat info {};
-  if (fstatat(toDir, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return kAccessDenied;
-  if (HostRenameAt(fromDir, from, toDir, to) != 0) return DosErrorOf(errno, kAccessDenied);
-  return 0;
-}
 
 // Opens the temporary file of a file that is to take a place's name.
 int OpenReplacement(HostPlace place, bool replacing, mode_t mode, Replacement& replacement) {
@@ -147,6 +131,21 @@ int DosErrorOf(int hostError, int fallback) {
   }
 }
 
+int MoveToFreeName(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  if (HostRenameNoReplaceAt(fromDir, from, toDir, to) == 0) return 0;
+  if (errno == EEXIST) return kAccessDenied;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return DosErrorOf(errno, kAccessDenied);
+  if (HostLinkAt(fromDir, from, toDir, to) == 0) {
+    unlinkat(fromDir, from.c_str(), 0);
+    return 0;
+  }
+  if (errno == EEXIST) return kAccessDenied;
+  struct stat info {};
+  if (fstatat(toDir, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return kAccessDenied;
+  if (HostRenameAt(fromDir, from, toDir, to) != 0) return DosErrorOf(errno, kAccessDenied);
+  return 0;
+}
+
 int WriteAll(int fd, const char* data, std::size_t count, std::size_t& written) {
   written = 0;
   while (written < count) {
@@ -166,6 +165,7 @@ int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, Fd* dir) 
   if (!target.exists) return kFileNotFound;
   if (!S_ISREG(target.info.st_mode)) return kAccessDenied;
   if (forWriting && (IsReadOnly(target.info) || OnReadOnlyMedium(path.drive))) return kAccessDenied;
+  if (forWriting) JournalBefore(path);
   // Not blocking on the open: what was a file a moment ago may be a pipe now.
   Fd file(OpenPlace(target.Real(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK));
   struct stat info {};
@@ -180,7 +180,8 @@ int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, Fd* dir) 
 int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   replacement = Replacement{};
   HostTarget target;
-  if (const int error = ResolveNewName(dosPath, target)) return error;
+  DosPath path;
+  if (const int error = ResolveNewName(dosPath, target, &path)) return error;
   // A read-only file whose backup has just been made stands under its name
   // only until the new file takes it: on DOS it has already gone to its
   // backup name, and the name is free.
@@ -191,8 +192,12 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   // its own, so that a private file stays private, but never its read-only
   // mark, which DOS does not give a file it creates.
   const mode_t mode = target.exists ? (target.info.st_mode & 0777) | S_IWUSR : State().newFileMode;
-  if (const int error = OpenReplacement(std::move(target.place), target.exists, mode, replacement))
+  JournalBefore(path);
+  if (const int error = OpenReplacement(std::move(target.place), target.exists, mode, replacement)) {
+    JournalAfter(path);
     return error;
+  }
+  replacement.path = path;
   fchmod(replacement.fd, mode);
   if (target.exists) KeepOwner(replacement.fd, target.info);
   return 0;
@@ -229,7 +234,9 @@ int FinishReplacement(Replacement& replacement) {
   auto& kept = State().keptAsBackup;
   if (!error && kept && kept->name == name && SameIdentity(dir, kept->dir)) kept.reset();
   ForgetSnapshot(dir);
+  const std::optional<DosPath> path = std::move(replacement.path);
   replacement = Replacement{};
+  if (path) JournalAfter(*path);
   return error;
 }
 
@@ -238,7 +245,9 @@ void AbandonReplacement(Replacement& replacement) {
     HostClose(replacement.fd);
     RemoveTemporaryFile(replacement.place.dir.Get(), replacement.temp);
   }
+  const std::optional<DosPath> path = std::move(replacement.path);
   replacement = Replacement{};
+  if (path) JournalAfter(*path);
 }
 
 int RenameFile(const std::string& fromDosPath, const std::string& toDosPath) {
@@ -250,10 +259,14 @@ int RenameFile(const std::string& fromDosPath, const std::string& toDosPath) {
   if (!SameDrive(fromPath, toPath)) return kNotSameDevice;
   // DOS renames a read-only file too; the file keeps its mark.
   if (to.exists) return kAccessDenied;
+  JournalBefore(fromPath);
+  JournalBefore(toPath);
   const int error =
       MoveToFreeName(from.place.dir.Get(), from.place.name, to.place.dir.Get(), to.place.name);
   ForgetSnapshot(from.place.dir.Get());
   ForgetSnapshot(to.place.dir.Get());
+  JournalAfter(fromPath);
+  JournalAfter(toPath);
   return error;
 }
 
@@ -268,7 +281,9 @@ int KeepAsBackupFile(const std::string& dosPath, const std::string& backupDosPat
   // The backup is a copy, never a second name of the file: whatever way the
   // run ends, the two are separate files as they are on DOS, and the editor,
   // which changes the file in place, leaves the backup as it was.
+  JournalBefore(backupPath);
   const int error = CopyToFreeName(file.Real(), file.info, std::move(backup.place));
+  JournalAfter(backupPath);
   if (error) return error;
   struct stat dirInfo {};
   if (fstat(file.place.dir.Get(), &dirInfo) == 0)
@@ -283,10 +298,13 @@ int EraseFile(const std::string& dosPath) {
   if (!target.exists) return kFileNotFound;
   if (!S_ISREG(target.info.st_mode) || IsReadOnly(target.info) || OnReadOnlyMedium(path.drive))
     return kAccessDenied;
-  if (unlinkat(target.place.dir.Get(), target.place.name.c_str(), 0) != 0)
-    return DosErrorOf(errno, kAccessDenied);
+  JournalBefore(path);
+  const int error = unlinkat(target.place.dir.Get(), target.place.name.c_str(), 0) != 0
+                        ? DosErrorOf(errno, kAccessDenied)
+                        : 0;
   ForgetSnapshot(target.place.dir.Get());
-  return 0;
+  JournalAfter(path);
+  return error;
 }
 
 }  // namespace dos::detail

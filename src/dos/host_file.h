@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "dos/dos_path.h"
 #include "dos/host_root.h"
 #include "dos/io_result.h"
 #include "dos/temporary_files.h"
@@ -34,6 +36,7 @@ struct Replacement {
   HostPlace place;         // the name the file is to take
   TemporaryName temp;
   bool replacing = false;  // a file of the final name existed at the start
+  std::optional<DosPath> path;  // the DOS name, for the run's journal (run_journal.h)
 };
 
 // Checks that the file may be created (its directory exists; the name is no
@@ -63,6 +66,11 @@ int RenameFile(const std::string& fromDosPath, const std::string& toDosPath);
 int KeepAsBackupFile(const std::string& dosPath, const std::string& backupDosPath);
 
 int EraseFile(const std::string& dosPath);
+
+// Moves an entry to a name that must stay free: an atomic rename where the
+// file system can refuse to replace, else a link and an unlink, else a
+// rename after a last look at the name. 0 or the DOS error.
+int MoveToFreeName(int fromDir, const std::string& from, int toDir, const std::string& to);
 
 // Opening a file that is open closes it first, as the runtime does. False
 // when the open must not go ahead: a result was pending, or the close failed.

@@ -34,28 +34,6 @@ struct Slot {
 
 Slot slots[kSlots];
 
-// Blocks every signal while the table changes, so that a handler never
-// meets a slot half written, nor a temporary file that exists without its
-// slot.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~SignalsBlocked() {
-    const int savedErrno = errno;
-    sigprocmask(SIG_SETMASK, &previous_, nullptr);
-    errno = savedErrno;
-  }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 std::string RandomName() {
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char bytes[6] = {};
@@ -93,7 +71,7 @@ bool Enter(Slot& slot, int dirFd, const std::string& name, detail::TemporaryName
 // it, else by creating a new file exclusively. Gives the descriptor of a
 // created file, 0 for a linked one, or -1.
 int MakeHiddenName(int dirFd, int fd, mode_t mode, detail::TemporaryName& temp) {
-  SignalsBlocked blocked;
+  detail::SignalsBlocked blocked;
   Slot* slot = FreeSlot();
   if (!slot) return -1;
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
@@ -139,9 +117,25 @@ int NameTemporaryFile(int dirFd, int fd, TemporaryName& temp) {
   return MakeHiddenName(dirFd, fd, 0, temp) < 0 ? -1 : 0;
 }
 
+std::string RandomHiddenName() { return RandomName(); }
+
+// Also what keeps a handler from meeting a slot of the table half written,
+// or a temporary file that exists without its slot.
+SignalsBlocked::SignalsBlocked() {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous_);
+}
+
+SignalsBlocked::~SignalsBlocked() {
+  const int savedErrno = errno;
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  errno = savedErrno;
+}
+
 void ForgetTemporaryFile(TemporaryName& temp) {
   if (temp.slot >= 0) {
-    SignalsBlocked blocked;
+    detail::SignalsBlocked blocked;
     Slot& slot = slots[temp.slot];
     slot.used = 0;
     close(slot.dirFd);

@@ -9,6 +9,7 @@
 // in a user's directory.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -47,5 +48,21 @@ void ForgetTemporaryFile(TemporaryName& temp);
 // Removes a temporary file's hidden name, if it has one, and forgets it;
 // never fails.
 void RemoveTemporaryFile(int dirFd, TemporaryName& temp);
+
+// A hidden name (".morva-" and six random characters) that DOS listings
+// never show, for the caller to try; it may be taken.
+std::string RandomHiddenName();
+
+// Blocks every signal that can be blocked while it lives.
+class SignalsBlocked {
+ public:
+  SignalsBlocked();
+  ~SignalsBlocked();
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace dos::detail

@@ -8,12 +8,14 @@
 
 #include "program/drive_listing.h"
 #include "program/program.h"
+#include "program/run_undo.h"
 
 namespace {
 
 constexpr char kHelpOption[] = "--help";
 constexpr char kVersionOption[] = "--version";
 constexpr char kDrivesOption[] = "--drives";
+constexpr char kUndoOption[] = "--undo";
 
 bool IsAnsweredOption(const char* argument) {
   return std::strcmp(argument, kHelpOption) == 0 || std::strcmp(argument, kVersionOption) == 0;
@@ -43,10 +45,12 @@ std::optional<int> AnswerCommandLine(const char* name, const char* helpText, int
   if (const std::optional<int> answered = AnswerHelpOrVersion(name, helpText, argc, argv))
     return answered;
   if (argc == 2 && std::strcmp(argv[1], kDrivesOption) == 0) return PrintDriveMap(name, argv[0]);
-  // After --help, --version or --drives nothing more is expected, so the
-  // argument to name is the first one that is not such an option, or the
-  // one after it.
-  const bool option = IsAnsweredOption(argv[1]) || std::strcmp(argv[1], kDrivesOption) == 0;
+  if (argc == 2 && std::strcmp(argv[1], kUndoOption) == 0) return UndoLastRunOf(name, argv[0]);
+  // After --help, --version, --drives or --undo nothing more is expected,
+  // so the argument to name is the first one that is not such an option,
+  // or the one after it.
+  const bool option = IsAnsweredOption(argv[1]) || std::strcmp(argv[1], kDrivesOption) == 0 ||
+                      std::strcmp(argv[1], kUndoOption) == 0;
   const char* unexpected = option ? argv[2] : argv[1];
   std::fprintf(stderr, "%s: unexpected argument \"%s\" (%s takes no arguments; see %s --help)\n",
                name, unexpected, name, name);

@@ -12,6 +12,7 @@
 #include "console/screen_start.h"
 #include "dos/dos_start.h"
 #include "dos/drive_lock.h"
+#include "dos/run_journal.h"
 #include "dos/temporary_files.h"
 #include "program/program_path.h"
 
@@ -43,6 +44,8 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     // before its screen starts: it never writes between the first's writes.
     dos::LockDrives([&](const std::string& message) { PrintMessage(std::string(name) + ": " + message); });
     crt::StartScreen();
+    // Whatever the run changes on the drives can be taken back (--undo).
+    dos::StartJournal(name);
   } catch (const dos::DrivesInUse& error) {
     PrintMessage(std::string(name) + ": " + error.what());
     return dos::kExitDrivesInUse;
@@ -61,6 +64,7 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     exit = ending;
   } catch (...) {
     RunExitActions();
+    dos::EndJournal();
     dos::UnlockDrives();
     crt::StopScreen();
     throw;
@@ -71,6 +75,7 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     exit = failedCheck;
   }
   RunExitActions();
+  dos::EndJournal();
   dos::UnlockDrives();
   const std::string lostOutput = crt::StopScreen();
   PrintMessage(exit.message);

@@ -1,0 +1,350 @@
+// Undo of a journalled run: check, prepare, move, tidy.
+#include "dos/journal_undo.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+#include "dos/disk_calls.h"
+#include "dos/dos_path.h"
+#include "dos/dos_state.h"
+#include "dos/host_file.h"
+#include "dos/host_path.h"
+#include "dos/io_result.h"
+#include "dos/run_journal.h"
+#include "dos/temporary_files.h"
+
+namespace dos {
+namespace {
+
+using detail::EntryState;
+using detail::JournalRecord;
+using Kind = EntryState::Kind;
+
+// What one name needs: what it held before the run made anew (Replace), or
+// made again where the run took it away (Restore); what the run made
+// removed (Remove, a file or a link; RemoveDirectory, with all in it).
+enum class Action { Replace, Restore, Remove, RemoveDirectory };
+
+struct Step {
+  const JournalRecord* record = nullptr;
+  Action action = Action::Replace;
+  detail::HostTarget target;
+  std::string hidden;  // the name beside it that holds what comes back, or what goes
+  bool prepared = false;
+  bool moved = false;
+};
+
+class Refusal {
+ public:
+  explicit Refusal(std::string reason) : reason(std::move(reason)) {}
+  std::string reason;
+};
+
+std::string HostError(int error) { return std::strerror(error); }
+
+// "20261213T140211.123456789-4242-morvain" to "2026-12-13 14:02:11" in
+// local time.
+std::string StartOfRun(const std::string& directory) {
+  const std::string name = directory.substr(directory.rfind('/') + 1);
+  struct tm utc {};
+  if (!strptime(name.c_str(), "%Y%m%dT%H%M%S", &utc)) return name;
+  const time_t when = timegm(&utc);
+  struct tm local {};
+  localtime_r(&when, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+bool OnTheseDrives(const detail::RunJournal& journal) {
+  for (const auto& [letter, host] : journal.drives) {
+    const detail::DriveEntry& drive = detail::State().drives[letter - 'A'];
+    if (!drive.mapped || drive.hostRoot != host) return false;
+  }
+  return true;
+}
+
+bool Inside(const std::string& path, const std::set<std::string>& directories) {
+  for (const std::string& directory : directories)
+    if (path.size() > directory.size() && path.compare(0, directory.size(), directory) == 0 &&
+        path[directory.size()] == '\\')
+      return true;
+  return false;
+}
+
+bool IsDirectory(const EntryState& state) { return state.kind == Kind::Directory; }
+
+// A directory the run made may go only when it holds nothing but what the
+// run left in it.
+void CheckMadeDirectory(const Step& step, const detail::RunJournal& journal) {
+  const std::string& path = step.record->dosPath;
+  const detail::Fd fd(detail::OpenPlace(step.target.place, O_RDONLY | O_DIRECTORY));
+  DIR* listing = fd ? fdopendir(detail::Duplicate(fd.Get()).Release()) : nullptr;
+  if (!listing) throw Refusal(path + " cannot be read: " + HostError(errno));
+  std::string foreign;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string dosName = detail::DosNameOfHostName(name);
+    bool made = false;
+    for (const JournalRecord& record : journal.records)
+      made = made || (!dosName.empty() && record.dosPath == path + "\\" + dosName && record.after &&
+                      record.after->kind != Kind::Absent);
+    if (!made && foreign.empty()) foreign = name;
+  }
+  closedir(listing);
+  if (!foreign.empty()) throw Refusal(path + " holds " + foreign + ", which that run did not make");
+}
+
+// Checks that every name holds what the run left there and decides what
+// each needs.
+std::vector<Step> PlanSteps(const detail::RunJournal& journal) {
+  if (!journal.complete) throw Refusal("the journal of that run is incomplete");
+  std::vector<Step> steps;
+  std::set<std::string> madeDirectories;
+  for (const JournalRecord& record : journal.records) {
+    detail::DosPath path;
+    Step step;
+    step.record = &record;
+    EntryState now;
+    if (detail::ParseDosPath(record.dosPath, path) != 0 || path.parts.empty() ||
+        detail::ResolveHost(path, step.target) != 0 || !detail::ReadEntryState(step.target, now))
+      throw Refusal(record.dosPath + " cannot be reached");
+    if (!record.after || !(now == *record.after)) throw Refusal(record.dosPath + " has changed since that run");
+    const EntryState& before = record.before;
+    const EntryState& after = *record.after;
+    if (before == after || Inside(record.dosPath, madeDirectories)) continue;
+    if (before.kind == Kind::Absent) {
+      step.action = IsDirectory(after) ? Action::RemoveDirectory : Action::Remove;
+      if (IsDirectory(after)) madeDirectories.insert(record.dosPath);
+    } else if (IsDirectory(before) || IsDirectory(after)) {
+      throw Refusal(record.dosPath + " cannot be put back as it was");
+    } else {
+      step.action = after.kind == Kind::Absent ? Action::Restore : Action::Replace;
+    }
+    steps.push_back(std::move(step));
+  }
+  for (const Step& step : steps)
+    if (step.action == Action::RemoveDirectory) CheckMadeDirectory(step, journal);
+  return steps;
+}
+
+// Copies the journalled bytes into a new file under a hidden name, with
+// their date, permissions, owner and marks. 0 or the errno.
+int PrepareFile(Step& step, const detail::RunJournal& journal) {
+  const EntryState& before = step.record->before;
+  const detail::Fd saved(open(detail::SavedBytesPath(journal, step.record->id).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!saved) return errno;
+  const int dir = step.target.place.dir.Get();
+  int fd = -1;
+  while (fd < 0) {
+    step.hidden = detail::RandomHiddenName();
+    fd = detail::HostCreateAt(dir, step.hidden, O_RDWR | O_EXCL | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  step.prepared = true;
+  std::vector<char> buffer(65536);
+  int error = 0;
+  for (;;) {
+    const ssize_t got = read(saved.Get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    std::size_t written = 0;
+    if (detail::WriteAll(fd, buffer.data(), static_cast<std::size_t>(got), written) != 0) {
+      error = errno ? errno : ENOSPC;
+      break;
+    }
+  }
+  // Another owner can be given back only by root; a file that stays the
+  // user's is still the file.
+  const int ignored = fchown(fd, before.uid, before.gid);
+  (void)ignored;
+  if (!error && fchmod(fd, before.mode) != 0) error = errno;
+  if (!error && before.marks &&
+      fsetxattr(fd, "user.DOSATTRIB", before.marks->data(), before.marks->size(), 0) != 0)
+    error = errno;
+  if (!error && detail::HostSync(fd) != 0 && errno != EINVAL) error = errno;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, before.mtime};
+  if (!error && futimens(fd, times) != 0) error = errno;
+  if (detail::HostClose(fd) != 0 && !error) error = errno;
+  return error;
+}
+
+int PrepareLink(Step& step) {
+  const int dir = step.target.place.dir.Get();
+  for (;;) {
+    step.hidden = detail::RandomHiddenName();
+    if (symlinkat(step.record->before.linkText.c_str(), dir, step.hidden.c_str()) == 0) break;
+    if (errno != EEXIST) return errno;
+  }
+  step.prepared = true;
+  return 0;
+}
+
+// The name a step moves: the one the name has now, or for what comes back
+// where nothing stands now, the spelling it had before the run.
+const std::string& NameOf(const Step& step) {
+  return step.action == Action::Restore ? step.record->hostName : step.target.place.name;
+}
+
+// Makes one step's move. 0 or the errno (EEXIST for a name taken).
+int Move(Step& step) {
+  const int dir = step.target.place.dir.Get();
+  const std::string& name = NameOf(step);
+  switch (step.action) {
+    case Action::Replace: {
+      if (detail::HostExchangeAt(dir, step.hidden, name) == 0) return 0;
+      if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+      // Where names cannot be exchanged, what the run left keeps a second
+      // name while the old file takes the name in one step.
+      const std::string kept = detail::RandomHiddenName();
+      if (detail::HostLinkAt(dir, name, dir, kept) != 0) return errno;
+      if (detail::HostRenameAt(dir, step.hidden, dir, name) != 0) {
+        const int error = errno;
+        unlinkat(dir, kept.c_str(), 0);
+        return error;
+      }
+      step.hidden = kept;
+      return 0;
+    }
+    case Action::Restore:
+      return detail::MoveToFreeName(dir, step.hidden, dir, name) == 0 ? 0 : errno ? errno : EEXIST;
+    case Action::Remove:
+    case Action::RemoveDirectory: {
+      const std::string hidden = detail::RandomHiddenName();
+      if (detail::MoveToFreeName(dir, name, dir, hidden) != 0) return errno ? errno : EEXIST;
+      step.hidden = hidden;
+      return 0;
+    }
+  }
+  return EINVAL;
+}
+
+// Takes a move back: every name as it was before the undo.
+void TakeBack(Step& step) {
+  const int dir = step.target.place.dir.Get();
+  const std::string& name = NameOf(step);
+  if (step.action == Action::Replace) {
+    if (detail::HostExchangeAt(dir, step.hidden, name) != 0) detail::HostRenameAt(dir, step.hidden, dir, name);
+  } else if (step.action == Action::Restore) {
+    detail::MoveToFreeName(dir, name, dir, step.hidden);
+  } else {
+    detail::MoveToFreeName(dir, step.hidden, dir, name);
+    step.hidden.clear();
+  }
+  step.moved = false;
+}
+
+void RemoveTreeAt(int dir, const std::string& name) {
+  const detail::Fd fd(detail::OpenAt(dir, name, O_RDONLY | O_DIRECTORY));
+  if (DIR* listing = fd ? fdopendir(detail::Duplicate(fd.Get()).Release()) : nullptr) {
+    while (const dirent* entry = readdir(listing)) {
+      const std::string child = entry->d_name;
+      if (child == "." || child == "..") continue;
+      if (unlinkat(fd.Get(), child.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM))
+        RemoveTreeAt(fd.Get(), child);
+    }
+    closedir(listing);
+  }
+  unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+}
+
+// Removes what the hidden names hold: what a step did not use, or what the
+// run had left.
+void RemoveHidden(Step& step) {
+  if (step.hidden.empty()) return;
+  const int dir = step.target.place.dir.Get();
+  if (step.action == Action::RemoveDirectory && step.moved) RemoveTreeAt(dir, step.hidden);
+  else unlinkat(dir, step.hidden.c_str(), 0);
+  step.hidden.clear();
+}
+
+void PutBackDirectoryDates(const detail::RunJournal& journal) {
+  for (const auto& [dosPath, time] : journal.directoryTimes) {
+    detail::DosPath path;
+    detail::HostTarget target;
+    if (detail::ParseDosPath(dosPath, path) != 0 || detail::ResolveHost(path, target) != 0) continue;
+    const detail::Fd fd(detail::OpenAt(target.place.dir.Get(), target.place.name.empty() ? "." : target.place.name,
+                                       O_RDONLY | O_DIRECTORY));
+    const struct timespec times[2] = {{0, UTIME_OMIT}, time};
+    if (fd) futimens(fd.Get(), times);
+  }
+}
+
+// The journal of a run taken back goes first out of sight, then away.
+void RemoveJournal(const std::string& directory) {
+  const std::size_t slash = directory.rfind('/');
+  const std::string hidden = directory.substr(0, slash + 1) + "." + directory.substr(slash + 1);
+  if (rename(directory.c_str(), hidden.c_str()) != 0) return;
+  RemoveTreeAt(AT_FDCWD, hidden);
+}
+
+std::string Told(const Step& step) {
+  static const char* const kDone[] = {" put back", " made again", " removed", " removed"};
+  return step.record->dosPath + kDone[static_cast<int>(step.action)];
+}
+
+void Undo(const detail::RunJournal& journal, UndoResult& result) {
+  std::vector<Step> steps = PlanSteps(journal);
+  auto giveUp = [&](const std::string& path, int error) {
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+      if (step->moved) TakeBack(*step);
+    for (Step& step : steps)
+      if (step.prepared || step.moved) RemoveHidden(step);
+    throw Refusal(path + ": " + HostError(error));
+  };
+  for (Step& step : steps) {
+    if (step.action != Action::Replace && step.action != Action::Restore) continue;
+    const int error = step.record->before.kind == Kind::Link ? PrepareLink(step) : PrepareFile(step, journal);
+    if (error) giveUp(step.record->dosPath, error);
+  }
+  // What the run did last is taken back first.
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    if (const int error = Move(*step)) giveUp(step->record->dosPath, error);
+    step->moved = true;
+  }
+  for (Step& step : steps) {
+    RemoveHidden(step);
+    result.changes.push_back(Told(step));
+  }
+  PutBackDirectoryDates(journal);
+  RemoveJournal(journal.directory);
+}
+
+}  // namespace
+
+UndoResult UndoLastRun(const std::string& program) {
+  UndoResult result;
+  for (const std::string& directory : detail::JournalsOf(program)) {
+    detail::RunJournal journal;
+    const bool read = detail::ReadJournal(directory, journal);
+    if (read && !OnTheseDrives(journal)) continue;
+    result.runStarted = StartOfRun(directory);
+    // A signal that came now would leave the names half moved: it waits
+    // until the undo has finished or changed nothing.
+    detail::SignalsBlocked blocked;
+    try {
+      if (!read) throw Refusal("the journal of that run cannot be read");
+      Undo(journal, result);
+      result.outcome = UndoResult::Outcome::Undone;
+    } catch (const Refusal& refusal) {
+      result.outcome = UndoResult::Outcome::Refused;
+      result.changes.clear();
+      result.reason = refusal.reason;
+    }
+    return result;
+  }
+  return result;
+}
+
+}  // namespace dos
