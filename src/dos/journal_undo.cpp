@@ -269,16 +269,31 @@ void RemoveHidden(Step& step) {
   step.hidden.clear();
 }
 
+void SetDirectoryDate(int dirFd, const std::string& name, const struct timespec& time) {
+  const detail::Fd fd(detail::OpenAt(dirFd, name.empty() ? "." : name, O_RDONLY | O_DIRECTORY));
+  const struct timespec times[2] = {{0, UTIME_OMIT}, time};
+  if (fd) futimens(fd.Get(), times);
+}
+
 void PutBackDirectoryDates(const detail::RunJournal& journal) {
   for (const auto& [dosPath, time] : journal.directoryTimes) {
     detail::DosPath path;
     detail::HostTarget target;
-    if (detail::ParseDosPath(dosPath, path) != 0 || detail::ResolveHost(path, target) != 0) continue;
-    const detail::Fd fd(detail::OpenAt(target.place.dir.Get(), target.place.name.empty() ? "." : target.place.name,
-                                       O_RDONLY | O_DIRECTORY));
-    const struct timespec times[2] = {{0, UTIME_OMIT}, time};
-    if (fd) futimens(fd.Get(), times);
+    if (detail::ParseDosPath(dosPath, path) == 0 && detail::ResolveHost(path, target) == 0 && target.exists)
+      SetDirectoryDate(target.place.dir.Get(), target.place.name, time);
   }
+}
+
+// The dates of the directories an undo works in, as they were before it:
+// an undo that gives up leaves them as it found them.
+std::vector<std::pair<detail::Fd, struct timespec>> DirectoryDates(const std::vector<Step>& steps) {
+  std::vector<std::pair<detail::Fd, struct timespec>> dates;
+  for (const Step& step : steps) {
+    struct stat info {};
+    if (fstat(step.target.place.dir.Get(), &info) == 0)
+      dates.emplace_back(detail::Duplicate(step.target.place.dir.Get()), info.st_mtim);
+  }
+  return dates;
 }
 
 // The journal of a run taken back goes first out of sight, then away.
@@ -296,11 +311,13 @@ std::string Told(const Step& step) {
 
 void Undo(const detail::RunJournal& journal, UndoResult& result) {
   std::vector<Step> steps = PlanSteps(journal);
+  const auto dates = DirectoryDates(steps);
   auto giveUp = [&](const std::string& path, int error) {
     for (auto step = steps.rbegin(); step != steps.rend(); ++step)
       if (step->moved) TakeBack(*step);
     for (Step& step : steps)
       if (step.prepared || step.moved) RemoveHidden(step);
+    for (const auto& [dir, time] : dates) SetDirectoryDate(dir.Get(), "", time);
     throw Refusal(path + ": " + HostError(error));
   };
   for (Step& step : steps) {

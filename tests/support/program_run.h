@@ -17,8 +17,9 @@
 
 // A scratch tree whose host directories a, c and d are the drives A: (a
 // diskette), C: and D:, on a machine whose typematic rate cannot be set,
-// with a colour screen, a fixed date (03/14/92) and no DOS PATH, printer or
-// key file of the host's own. A test may change any of these variables
+// with a colour screen, a fixed date (03/14/92), the runs' journals in a
+// scratch directory of their own, and no DOS PATH, printer or key file of
+// the host's own. A test may change any of these variables
 // before it runs a program.
 class DriveTree : public ScratchTree {
  public:
@@ -33,11 +34,17 @@ class DriveTree : public ScratchTree {
     SetEnv("MORVA_VIDEO_MODE", "3");
     SetEnv("MORVA_BIOS", "FB,00,01/10/86");
     SetEnv("MORVA_KEYS", "");
+    // The runs' journals go with the tree, outside everything the tests
+    // compare.
+    SetEnv("XDG_STATE_HOME", state_.Root().string());
     for (const char* name : {"MORVA_KEYS_FILE", "MORVA_KEYS_RECORD", "MORVA_SCREEN_LOG", "MORVA_PATH",
                              "MORVA_PRN", "MORVA_LPT1", "MORVA_LPT2", "MORVA_COM2", "NO_COLOR"}) {
       SetEnv(name, std::nullopt);
     }
   }
+
+ private:
+  ScratchTree state_;
 };
 
 // What a run ended with. The screen it left stays readable through Row and
