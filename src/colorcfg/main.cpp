@@ -37,6 +37,7 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto answered = AnswerCommandLine("morvacfg", kHelp, argc, argv)) return *answered;
-  return RunProgram("morvacfg", argv[0], RunColorConfigurator);
+  RunOptions options;
+  if (const auto answered = AnswerCommandLine("morvacfg", kHelp, argc, argv, options)) return *answered;
+  return RunProgram("morvacfg", argv[0], RunColorConfigurator, options);
 }

@@ -15,10 +15,10 @@
 #include "dos/disk_calls.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_path.h"
+#include "dos/drive_changes.h"
 #include "dos/host_directory.h"
 #include "dos/host_file.h"
 #include "dos/io_result.h"
-#include "dos/run_journal.h"
 
 namespace dos {
 
@@ -160,7 +160,7 @@ struct ByteFile::State {
       detail::HostClose(fd);
     }
     if (changed) detail::ForgetSnapshot(dir.Get());
-    if (openForWriting) detail::JournalAfter(*openForWriting);
+    if (openForWriting) detail::EndChange(*openForWriting);
     openForWriting.reset();
     dir.Reset();
     fd = -1;

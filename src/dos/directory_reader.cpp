@@ -13,6 +13,7 @@
 #include "dos/dos_state.h"
 #include "dos/host_directory.h"
 #include "dos/host_root.h"
+#include "dos/preview_overlay.h"
 
 namespace dos {
 namespace {
@@ -29,7 +30,8 @@ DirectoryReader DirectoryReader::DriveRoot(char letter) {
   if (number < 0 || number >= 26) return reader;
   const detail::DriveEntry& drive = detail::State().drives[number];
   if (!drive.mapped || !drive.root) return reader;
-  auto dir = std::make_shared<detail::Fd>(detail::OpenAt(drive.root.Get(), "", O_RDONLY | O_DIRECTORY));
+  auto dir = std::make_shared<detail::Fd>(detail::SeenDirectory(
+      detail::Fd(detail::OpenAt(drive.root.Get(), "", O_RDONLY | O_DIRECTORY)), O_RDONLY | O_DIRECTORY));
   if (*dir) reader.dir_ = std::move(dir);
   return reader;
 }
@@ -78,7 +80,8 @@ DirectoryReader DirectoryReader::Subdirectory(const ReadEntry& entry, std::uint8
     attr = kDirectory;
     return sub;
   }
-  auto fd = std::make_shared<detail::Fd>(detail::OpenAt(dir_->Get(), entry.hostName, O_RDONLY | O_DIRECTORY));
+  auto fd = std::make_shared<detail::Fd>(detail::SeenDirectory(
+      detail::Fd(detail::OpenAt(dir_->Get(), entry.hostName, O_RDONLY | O_DIRECTORY)), O_RDONLY | O_DIRECTORY));
   attr = detail::HostDirectoryAttributes(fd->Get());
   struct stat info {};
   if (*fd && fstat(fd->Get(), &info) == 0) {

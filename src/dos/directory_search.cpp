@@ -8,9 +8,9 @@
 
 #include "dos/dos_attributes.h"
 #include "dos/dos_path.h"
+#include "dos/drive_changes.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
-#include "dos/run_journal.h"
 #include "dos/searched_path.h"
 
 namespace dos {
@@ -165,11 +165,11 @@ int SetFileAttributes(const std::string& path, std::uint8_t attr) {
   if (const int error = detail::ResolveFile(path, target, &parsed)) return error;
   if (!target.exists) return kFileNotFound;
   if (detail::OnReadOnlyMedium(parsed.drive)) return kAccessDenied;
+  int error = detail::BeginChange(parsed, target);
   const detail::HostPlace& real = target.Real();
-  detail::JournalBefore(parsed);
-  const int error = detail::SetHostAttributes(real.dir.Get(), real.name, target.info, attr);
+  if (!error) error = detail::SetHostAttributes(real.dir.Get(), real.name, target.info, attr);
   detail::ForgetSnapshot(target.place.dir.Get());
-  detail::JournalAfter(parsed);
+  detail::EndChange(parsed);
   return error;
 }
 

@@ -12,9 +12,9 @@
 
 #include "dos/dos_path.h"
 #include "dos/dos_state.h"
+#include "dos/drive_changes.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
-#include "dos/run_journal.h"
 
 namespace dos {
 namespace {
@@ -143,11 +143,11 @@ void MakeDirectory(const std::string& path) {
   detail::HostTarget target;
   if (detail::ResolveHost(parsed, target)) return SetIoError(kPathNotFound);
   if (target.exists) return SetIoError(kAccessDenied);
-  detail::JournalBefore(parsed);
-  if (mkdirat(target.place.dir.Get(), target.place.name.c_str(), 0777) != 0)
+  error = detail::BeginChange(parsed, target);
+  if (!error && mkdirat(target.place.dir.Get(), target.place.name.c_str(), 0777) != 0)
     error = errno == ENOENT || errno == ENOTDIR ? kPathNotFound : kAccessDenied;
   detail::ForgetSnapshot(target.place.dir.Get());
-  detail::JournalAfter(parsed);
+  detail::EndChange(parsed);
   if (error) SetIoError(error);
 }
 

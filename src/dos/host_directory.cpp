@@ -13,6 +13,7 @@
 #include "dos/directory_search.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
+#include "dos/preview_overlay.h"
 
 namespace dos {
 namespace {
@@ -180,12 +181,13 @@ const struct stat* EntryInfo(const DirectoryListing& listing, const DirectoryLis
 // Opens a subdirectory entry for reading, through its link where it is one.
 Fd OpenEntryDirectory(const DirectoryListing& listing, const DirectoryListing::Entry& entry) {
   if (!entry.link)
-    return Fd(detail::OpenAt(listing.dir.Get(), entry.hostName, O_RDONLY | O_DIRECTORY));
+    return detail::SeenDirectory(Fd(detail::OpenAt(listing.dir.Get(), entry.hostName, O_RDONLY | O_DIRECTORY)),
+                                 O_RDONLY | O_DIRECTORY);
   detail::HostPlace end;
   struct stat info {};
   if (!detail::FollowLink(listing.dir.Get(), entry.hostName, end, info) || !S_ISDIR(info.st_mode))
     return Fd();
-  return Fd(detail::OpenPlace(end, O_RDONLY | O_DIRECTORY));
+  return detail::SeenDirectory(Fd(detail::OpenPlace(end, O_RDONLY | O_DIRECTORY)), O_RDONLY | O_DIRECTORY);
 }
 
 }  // namespace

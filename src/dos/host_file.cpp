@@ -14,9 +14,10 @@
 #include "dos/dos_attributes.h"
 #include "dos/dos_path.h"
 #include "dos/dos_state.h"
+#include "dos/drive_changes.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
-#include "dos/run_journal.h"
+#include "dos/preview_overlay.h"
 #include "dos/temporary_files.h"
 
 namespace dos::detail {
@@ -165,7 +166,8 @@ int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, Fd* dir) 
   if (!target.exists) return kFileNotFound;
   if (!S_ISREG(target.info.st_mode)) return kAccessDenied;
   if (forWriting && (IsReadOnly(target.info) || OnReadOnlyMedium(path.drive))) return kAccessDenied;
-  if (forWriting) JournalBefore(path);
+  if (forWriting)
+    if (const int error = BeginChange(path, target)) return error;
   // Not blocking on the open: what was a file a moment ago may be a pipe now.
   Fd file(OpenPlace(target.Real(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK));
   struct stat info {};
@@ -192,9 +194,10 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   // its own, so that a private file stays private, but never its read-only
   // mark, which DOS does not give a file it creates.
   const mode_t mode = target.exists ? (target.info.st_mode & 0777) | S_IWUSR : State().newFileMode;
-  JournalBefore(path);
-  if (const int error = OpenReplacement(std::move(target.place), target.exists, mode, replacement)) {
-    JournalAfter(path);
+  int error = BeginChange(path, target);
+  if (!error) error = OpenReplacement(std::move(target.place), target.exists, mode, replacement);
+  if (error) {
+    EndChange(path);
     return error;
   }
   replacement.path = path;
@@ -236,7 +239,7 @@ int FinishReplacement(Replacement& replacement) {
   ForgetSnapshot(dir);
   const std::optional<DosPath> path = std::move(replacement.path);
   replacement = Replacement{};
-  if (path) JournalAfter(*path);
+  if (path) EndChange(*path);
   return error;
 }
 
@@ -247,7 +250,7 @@ void AbandonReplacement(Replacement& replacement) {
   }
   const std::optional<DosPath> path = std::move(replacement.path);
   replacement = Replacement{};
-  if (path) JournalAfter(*path);
+  if (path) EndChange(*path);
 }
 
 int RenameFile(const std::string& fromDosPath, const std::string& toDosPath) {
@@ -259,14 +262,14 @@ int RenameFile(const std::string& fromDosPath, const std::string& toDosPath) {
   if (!SameDrive(fromPath, toPath)) return kNotSameDevice;
   // DOS renames a read-only file too; the file keeps its mark.
   if (to.exists) return kAccessDenied;
-  JournalBefore(fromPath);
-  JournalBefore(toPath);
-  const int error =
-      MoveToFreeName(from.place.dir.Get(), from.place.name, to.place.dir.Get(), to.place.name);
+  int error = BeginChange(fromPath, from);
+  if (!error) error = BeginChange(toPath, to);
+  if (!error) error = MoveToFreeName(from.place.dir.Get(), from.place.name, to.place.dir.Get(), to.place.name);
+  if (!error) NotePreviewMove(true, fromPath, toPath);
   ForgetSnapshot(from.place.dir.Get());
   ForgetSnapshot(to.place.dir.Get());
-  JournalAfter(fromPath);
-  JournalAfter(toPath);
+  EndChange(fromPath);
+  EndChange(toPath);
   return error;
 }
 
@@ -281,9 +284,12 @@ int KeepAsBackupFile(const std::string& dosPath, const std::string& backupDosPat
   // The backup is a copy, never a second name of the file: whatever way the
   // run ends, the two are separate files as they are on DOS, and the editor,
   // which changes the file in place, leaves the backup as it was.
-  JournalBefore(backupPath);
-  const int error = CopyToFreeName(file.Real(), file.info, std::move(backup.place));
-  JournalAfter(backupPath);
+  int error = BeginChange(backupPath, backup);
+  // In a preview the file is now read from the copy of its directory.
+  if (!error && PreviewActive() && ResolveFile(dosPath, file) != 0) error = kFileNotFound;
+  if (!error) error = CopyToFreeName(file.Real(), file.info, std::move(backup.place));
+  if (!error) NotePreviewMove(false, filePath, backupPath);
+  EndChange(backupPath);
   if (error) return error;
   struct stat dirInfo {};
   if (fstat(file.place.dir.Get(), &dirInfo) == 0)
@@ -298,12 +304,11 @@ int EraseFile(const std::string& dosPath) {
   if (!target.exists) return kFileNotFound;
   if (!S_ISREG(target.info.st_mode) || IsReadOnly(target.info) || OnReadOnlyMedium(path.drive))
     return kAccessDenied;
-  JournalBefore(path);
-  const int error = unlinkat(target.place.dir.Get(), target.place.name.c_str(), 0) != 0
-                        ? DosErrorOf(errno, kAccessDenied)
-                        : 0;
+  int error = BeginChange(path, target);
+  if (!error && unlinkat(target.place.dir.Get(), target.place.name.c_str(), 0) != 0)
+    error = DosErrorOf(errno, kAccessDenied);
   ForgetSnapshot(target.place.dir.Get());
-  JournalAfter(path);
+  EndChange(path);
   return error;
 }
 

@@ -1,6 +1,7 @@
 // Resolution beneath a drive's handle, and the link rule.
 #include "dos/host_root.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
@@ -14,6 +15,7 @@
 #include "dos/dos_state.h"
 #include "dos/host_directory.h"
 #include "dos/io_result.h"
+#include "dos/preview_overlay.h"
 
 namespace dos::detail {
 namespace {
@@ -102,8 +104,12 @@ std::vector<std::string> Components(const std::string& path) {
   return components;
 }
 
-bool FollowLinkHops(int dirFd, const std::string& name, HostPlace& end, struct stat& info, int hops) {
+bool FollowLinkHops(int linkDirFd, const std::string& name, HostPlace& end, struct stat& info, int hops) {
   if (hops >= kMaxLinkHops) return false;
+  // In a preview a link is followed on the drive as it stands, and what it
+  // leads to is then seen as the run sees it.
+  const Fd realDir = RealDirectory(linkDirFd);
+  const int dirFd = realDir.Get();
   std::vector<HostIdentity> holders;
   const int drive = DriveAbove(dirFd, holders);
   if (drive < 0) return false;
@@ -111,7 +117,7 @@ bool FollowLinkHops(int dirFd, const std::string& name, HostPlace& end, struct s
   const HostIdentity rootIdentity{root.device, root.inode};
 
   char buffer[PATH_MAX];
-  const ssize_t length = readlinkat(dirFd, name.c_str(), buffer, sizeof buffer);
+  const ssize_t length = readlinkat(linkDirFd, name.c_str(), buffer, sizeof buffer);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return false;
   std::string text(buffer, static_cast<std::size_t>(length));
 
@@ -174,7 +180,11 @@ bool FollowLinkHops(int dirFd, const std::string& name, HostPlace& end, struct s
   if (S_ISDIR(info.st_mode) &&
       std::find(holders.begin(), holders.end(), IdentityOf(info)) != holders.end())
     return false;
-  return IsAtOrBelow(end.dir.Get(), rootIdentity);
+  if (!IsAtOrBelow(end.dir.Get(), rootIdentity)) return false;
+  if (!PreviewActive()) return true;
+  end.dir = SeenDirectory(std::move(end.dir), O_PATH | O_DIRECTORY);
+  if (end.name.empty()) return fstat(end.dir.Get(), &info) == 0;
+  return fstatat(end.dir.Get(), end.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(info.st_mode);
 }
 
 // The entry of a host name in an open directory: itself, or where the link
@@ -198,7 +208,8 @@ bool TakeEntry(int dirFd, const std::string& hostName, HostTarget& target) {
 // is spelled as DOS spells it and none is a link: the kernel then keeps the
 // walk beneath the handle. An invalid Fd sends the caller the long way.
 Fd OpenBeneath(int rootFd, const std::vector<std::string>& parts, std::size_t count) {
-  if (openat2Missing || PortableHostCalls()) return Fd();
+  // A preview's copies are found only one directory at a time.
+  if (openat2Missing || PortableHostCalls() || PreviewActive()) return Fd();
   std::string relative;
   for (std::size_t k = 0; k < count; ++k) relative += (k ? "/" : "") + parts[k];
   struct open_how how {};
@@ -212,14 +223,15 @@ Fd OpenBeneath(int rootFd, const std::vector<std::string>& parts, std::size_t co
 // The directory that holds the last of the components.
 Fd ParentDirectory(int rootFd, const std::vector<std::string>& parts) {
   const std::size_t count = parts.size() - 1;
-  if (count == 0) return Duplicate(rootFd);
+  Fd dir = SeenDirectory(Duplicate(rootFd), O_PATH | O_DIRECTORY);
+  if (count == 0) return dir;
   if (Fd quick = OpenBeneath(rootFd, parts, count)) return quick;
-  Fd dir = Duplicate(rootFd);
   for (std::size_t k = 0; k < count && dir; ++k) {
     HostTarget step;
     if (!LookupEntry(dir.Get(), parts[k], step) || !S_ISDIR(step.info.st_mode)) return Fd();
-    dir = Fd(step.link ? OpenPlace(step.linkEnd, O_PATH | O_DIRECTORY)
-                       : OpenAt(dir.Get(), step.place.name, O_PATH | O_DIRECTORY));
+    dir = SeenDirectory(Fd(step.link ? OpenPlace(step.linkEnd, O_PATH | O_DIRECTORY)
+                                     : OpenAt(dir.Get(), step.place.name, O_PATH | O_DIRECTORY)),
+                        O_PATH | O_DIRECTORY);
   }
   return dir;
 }
@@ -237,6 +249,22 @@ HostPlace CopyPlace(const HostPlace& place) { return {Duplicate(place.dir.Get())
 
 int OpenAt(int dirFd, const std::string& name, int flags, mode_t mode) {
   return openat(dirFd, name.empty() ? "." : name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+void RemoveTreeAt(int dirFd, const std::string& name) {
+  const Fd fd(OpenAt(dirFd, name, O_RDONLY | O_DIRECTORY));
+  // What is to go needs no guard against its owner.
+  if (fd) fchmod(fd.Get(), S_IRWXU);
+  if (DIR* listing = fd ? fdopendir(Duplicate(fd.Get()).Release()) : nullptr) {
+    while (const dirent* entry = readdir(listing)) {
+      const std::string child = entry->d_name;
+      if (child == "." || child == "..") continue;
+      if (unlinkat(fd.Get(), child.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM))
+        RemoveTreeAt(fd.Get(), child);
+    }
+    closedir(listing);
+  }
+  unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
 }
 
 bool StatPlace(const HostPlace& place, struct stat& info) {
@@ -260,7 +288,7 @@ int ResolveBeneath(int drive, const std::vector<std::string>& parts, HostTarget&
   const DriveEntry& entry = State().drives[drive];
   if (!entry.mapped || !entry.root) return kPathNotFound;
   if (parts.empty()) {
-    target.place.dir = Duplicate(entry.root.Get());
+    target.place.dir = SeenDirectory(Duplicate(entry.root.Get()), O_PATH | O_DIRECTORY);
     target.exists = target.place.dir && fstat(target.place.dir.Get(), &target.info) == 0;
     return kIoOk;
   }

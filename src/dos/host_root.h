@@ -71,6 +71,10 @@ inline int OpenPlace(const HostPlace& place, int flags, mode_t mode = 0) {
   return OpenAt(place.dir.Get(), place.name, flags, mode);
 }
 
+// Removes a directory named in an open directory with everything in it,
+// never following a link; what cannot be removed stays.
+void RemoveTreeAt(int dirFd, const std::string& name);
+
 // The stat of what a place holds, never through a link at its end.
 bool StatPlace(const HostPlace& place, struct stat& info);
 

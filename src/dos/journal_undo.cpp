@@ -245,26 +245,12 @@ void TakeBack(Step& step) {
   step.moved = false;
 }
 
-void RemoveTreeAt(int dir, const std::string& name) {
-  const detail::Fd fd(detail::OpenAt(dir, name, O_RDONLY | O_DIRECTORY));
-  if (DIR* listing = fd ? fdopendir(detail::Duplicate(fd.Get()).Release()) : nullptr) {
-    while (const dirent* entry = readdir(listing)) {
-      const std::string child = entry->d_name;
-      if (child == "." || child == "..") continue;
-      if (unlinkat(fd.Get(), child.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM))
-        RemoveTreeAt(fd.Get(), child);
-    }
-    closedir(listing);
-  }
-  unlinkat(dir, name.c_str(), AT_REMOVEDIR);
-}
-
 // Removes what the hidden names hold: what a step did not use, or what the
 // run had left.
 void RemoveHidden(Step& step) {
   if (step.hidden.empty()) return;
   const int dir = step.target.place.dir.Get();
-  if (step.action == Action::RemoveDirectory && step.moved) RemoveTreeAt(dir, step.hidden);
+  if (step.action == Action::RemoveDirectory && step.moved) detail::RemoveTreeAt(dir, step.hidden);
   else unlinkat(dir, step.hidden.c_str(), 0);
   step.hidden.clear();
 }
@@ -301,7 +287,7 @@ void RemoveJournal(const std::string& directory) {
   const std::size_t slash = directory.rfind('/');
   const std::string hidden = directory.substr(0, slash + 1) + "." + directory.substr(slash + 1);
   if (rename(directory.c_str(), hidden.c_str()) != 0) return;
-  RemoveTreeAt(AT_FDCWD, hidden);
+  detail::RemoveTreeAt(AT_FDCWD, hidden);
 }
 
 std::string Told(const Step& step) {

@@ -11,6 +11,7 @@
 
 #include "dos/dos_names.h"
 #include "dos/dos_path.h"
+#include "dos/preview_overlay.h"
 
 namespace dos::detail {
 namespace {
@@ -106,7 +107,7 @@ std::shared_ptr<const DirectoryListing> ByItsPath(const std::string& pattern, st
   if (NamesDevice(path) || ResolveHost(path, directory) || !directory.exists ||
       !S_ISDIR(directory.info.st_mode))
     return nullptr;
-  return ListingOf(Fd(OpenPlace(directory.Real(), O_RDONLY | O_DIRECTORY)));
+  return ListingOf(SeenDirectory(Fd(OpenPlace(directory.Real(), O_RDONLY | O_DIRECTORY)), O_RDONLY | O_DIRECTORY));
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto answered = AnswerCommandLine("morvain", kHelp, argc, argv)) return *answered;
-  return RunProgram("morvain", argv[0], RunInstaller);
+  RunOptions options;
+  if (const auto answered = AnswerCommandLine("morvain", kHelp, argc, argv, options)) return *answered;
+  return RunProgram("morvain", argv[0], RunInstaller, options);
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "program/program.h"
+
 // Answers a command line that is "--help" or "--version" alone: prints
 // helpText, or "<name> <version>", on standard output. Gives the exit code,
 // 0 or, when standard output cannot be written, 2 with a message on standard
@@ -13,9 +15,10 @@
 std::optional<int> AnswerHelpOrVersion(const char* name, const char* helpText, int argc,
                                        char** argv);
 
-// The command line of a program that takes no arguments: nullopt when it
-// has none and the program is to run; otherwise the exit code of the answer,
-// which is --help or --version as above, --drives (drive_listing.h), or for
-// anything else one line on standard error and exit code 2.
-std::optional<int> AnswerCommandLine(const char* name, const char* helpText, int argc,
-                                     char** argv);
+// The command line of a program that takes no other arguments than
+// --preview or --preview=FILE, which it gives in options: nullopt when the
+// program is to run; otherwise the exit code of the answer, which is --help
+// or --version as above, --drives (drive_listing.h), --undo (run_undo.h),
+// or for anything else one line on standard error and exit code 2.
+std::optional<int> AnswerCommandLine(const char* name, const char* helpText, int argc, char** argv,
+                                     RunOptions& options);

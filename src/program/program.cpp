@@ -4,14 +4,20 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console/deadly_signals.h"
 #include "console/key_source.h"
+#include "console/screen.h"
 #include "console/screen_start.h"
+#include "console/screen_text.h"
 #include "dos/dos_start.h"
 #include "dos/drive_lock.h"
+#include "dos/preview_overlay.h"
+#include "dos/preview_report.h"
 #include "dos/run_journal.h"
 #include "dos/temporary_files.h"
 #include "program/program_path.h"
@@ -30,9 +36,47 @@ void PrintStartNotices(const char* name) {
   for (const std::string& notice : dos::StartNotices()) PrintMessage(std::string(name) + ": " + notice);
 }
 
+// The line a preview's final screen gets, on its last row.
+constexpr char kPreviewLine[] = " PREVIEW: nothing was written to any drive.";
+
+// The first row of the final screen that holds text: where a run that
+// stopped says why.
+std::string FirstShownRow() {
+  for (int row = 1; row <= crt::kRows; ++row) {
+    const std::string text = crt::RowText(row);
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start != std::string::npos) return text.substr(start);
+  }
+  return "";
+}
+
+// The preview's report with the line that tells how the run ended.
+std::string PreviewText(const char* name, const ProgramExit& exit, const std::string& stopRow) {
+  std::string text = std::string("# ") + name + " --preview: the changes the run would make on the drives\n";
+  text += dos::PreviewReport();
+  if (exit.code == 0) return text + "# The run would end with exit code 0.\n";
+  text += "# The run would stop with exit code " + std::to_string(exit.code);
+  if (!stopRow.empty()) text += ": " + stopRow;
+  if (!exit.message.empty()) text += (stopRow.empty() ? ": " : " / ") + exit.message;
+  return text + "\n";
+}
+
+// Writes the report to the file named, or to standard output. Gives the
+// failure to tell, or empty.
+std::string WritePreview(const std::string& text, const std::string& file) {
+  std::FILE* out = file.empty() ? stdout : std::fopen(file.c_str(), "w");
+  if (!out) return "the preview cannot be written to " + file + ": " + std::strerror(errno);
+  const bool written = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
+  const bool closed = file.empty() || std::fclose(out) == 0;
+  if (written && closed) return "";
+  return "the preview cannot be written to " + (file.empty() ? std::string("standard output") : file) + ": " +
+         std::strerror(errno);
+}
+
 }  // namespace
 
-int RunProgram(const char* name, const char* argv0, const std::function<void()>& body) {
+int RunProgram(const char* name, const char* argv0, const std::function<void()>& body,
+               const RunOptions& options) {
   ForgetExitActions();
   // A signal that ends the run takes the layer's unfinished files with it,
   // so that no hidden temporary file is left in a user's directory.
@@ -43,9 +87,11 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     // A second run on the same drives waits for the first, or gives up,
     // before its screen starts: it never writes between the first's writes.
     dos::LockDrives([&](const std::string& message) { PrintMessage(std::string(name) + ": " + message); });
+    if (options.preview && !dos::StartPreview())
+      throw dos::StartError(std::string("the preview's scratch directory cannot be made: ") + std::strerror(errno));
     crt::StartScreen();
-    // Whatever the run changes on the drives can be taken back (--undo).
-    dos::StartJournal(name);
+    // Whatever a real run changes on the drives can be taken back (--undo).
+    if (!options.preview) dos::StartJournal(name);
   } catch (const dos::DrivesInUse& error) {
     PrintMessage(std::string(name) + ": " + error.what());
     return dos::kExitDrivesInUse;
@@ -65,6 +111,7 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
   } catch (...) {
     RunExitActions();
     dos::EndJournal();
+    dos::EndPreview();
     dos::UnlockDrives();
     crt::StopScreen();
     throw;
@@ -76,9 +123,20 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
   }
   RunExitActions();
   dos::EndJournal();
+  std::string preview;
+  if (options.preview) {
+    const std::string stopRow = FirstShownRow();
+    crt::WriteAt(crt::kRows, 1, kPreviewLine, 0x70);
+    preview = PreviewText(name, exit, stopRow);
+    dos::EndPreview();
+  }
   dos::UnlockDrives();
-  const std::string lostOutput = crt::StopScreen();
+  std::string lostOutput = crt::StopScreen();
   PrintMessage(exit.message);
+  if (options.preview) {
+    const std::string failed = WritePreview(preview, options.previewFile);
+    if (!failed.empty()) lostOutput += (lostOutput.empty() ? "" : "\n") + failed;
+  }
   // A run that went well but whose final screen or log did not reach its
   // file has not given the user all it made; a run that failed keeps the
   // code that says how.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "console/program_exit.h"
 
@@ -25,4 +26,16 @@ constexpr int kExitStartError = 2;
 // printed as "<name>: <message>" and a run that would end with 0 ends with
 // kOutputLost.
 constexpr int kOutputLost = 14;
-int RunProgram(const char* name, const char* argv0, const std::function<void()>& body);
+
+// How a run goes: for real, journalled so that it can be taken back
+// (run_undo.h), or as a preview that changes nothing on any drive and then
+// tells what it would have changed: the final screen gets a line that says
+// so, and the changes (preview_report.h) go to previewFile, or to standard
+// output after the terminal is given back.
+struct RunOptions {
+  bool preview = false;
+  std::string previewFile;  // empty for standard output
+};
+
+int RunProgram(const char* name, const char* argv0, const std::function<void()>& body,
+               const RunOptions& options = {});

@@ -145,7 +145,7 @@ TEST(ColorSave, AReadOnlyDirectoryIsNotWritten) {
   struct Unmount {
     fs::path path;
     ~Unmount() {
-      if (!path.empty()) umount(path.c_str());
+      if (!path.empty()) umount2(path.c_str(), MNT_DETACH);
     }
   } unmount;
   if (geteuid() == 0) {

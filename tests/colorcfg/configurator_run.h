@@ -22,8 +22,8 @@ class ColorTree : public DriveTree {
 // unless told otherwise), from a program file at argv0.
 inline ProgramRun RunConfigurator(ColorTree& tree, const std::string& keys,
                                   const std::string& startDir = "c/MORVA",
-                                  const std::string& argv0 = "morvacfg") {
-  return RunProgramInTree(tree, "morvacfg", argv0, keys, RunColorConfigurator, startDir);
+                                  const std::string& argv0 = "morvacfg", const RunOptions& options = {}) {
+  return RunProgramInTree(tree, "morvacfg", argv0, keys, RunColorConfigurator, startDir, options);
 }
 
 // The configurator screen with the colours of C:\MORVA\MORVA.CFG and the

@@ -15,14 +15,6 @@
 
 namespace {
 
-// The drives of the tree, A:, C: and D:.
-TreeState DrivesOf(const DriveTree& tree) {
-  TreeState drives;
-  for (const std::string dir : {"a", "c", "d"})
-    for (const auto& [path, state] : StateBelow(tree.Path(dir))) drives[dir + "/" + path] = state;
-  return drives;
-}
-
 struct KindOfRun {
   const char* name;
   std::function<void(InstallerTree&)> makeWorld;

@@ -19,8 +19,8 @@ using InstallerRun = ProgramRun;
 // directory of the tree (A:\ unless told otherwise).
 inline InstallerRun RunAsInstaller(InstallerTree& tree, const std::string& keys,
                                    const std::function<void()>& body,
-                                   const std::string& startDir = "a") {
-  return RunProgramInTree(tree, "morvain", "morvain", keys, body, startDir);
+                                   const std::string& startDir = "a", const RunOptions& options = {}) {
+  return RunProgramInTree(tree, "morvain", "morvain", keys, body, startDir, options);
 }
 
 // Runs body after the installer's start-up, with the editor's directory
@@ -41,8 +41,8 @@ inline InstallerRun RunInInstaller(InstallerTree& tree, const std::string& keys,
 
 // Runs the whole installer, started in a host directory of the tree.
 inline InstallerRun RunWholeInstaller(InstallerTree& tree, const std::string& keys,
-                                      const std::string& startDir = "a") {
-  return RunAsInstaller(tree, keys, RunInstaller, startDir);
+                                      const std::string& startDir = "a", const RunOptions& options = {}) {
+  return RunAsInstaller(tree, keys, RunInstaller, startDir, options);
 }
 
 // The twelve files an Installation requires, as the distribution holds them.

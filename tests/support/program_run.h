@@ -62,18 +62,18 @@ struct ProgramRun {
   }
 };
 
-// Runs body as the named program with a key script, started in a host
-// directory of the tree; argv0 is the program's path as the shell would
+// Runs body as the named program with a key script (for real, or as
+// the options say), started in a host directory of the tree; argv0 is the program's path as the shell would
 // give it (its directory is where the program looks beside itself).
 inline ProgramRun RunProgramInTree(DriveTree& tree, const char* name, const std::string& argv0,
                                    const std::string& keys, const std::function<void()>& body,
-                                   const std::string& startDir) {
+                                   const std::string& startDir, const RunOptions& options = {}) {
   tree.SetEnv("MORVA_KEYS", keys);
   InDirectory in(tree.Path(startDir));
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   ProgramRun run;
-  run.exitCode = RunProgram(name, argv0.c_str(), body);
+  run.exitCode = RunProgram(name, argv0.c_str(), body, options);
   run.output = testing::internal::GetCapturedStdout();
   run.errors = testing::internal::GetCapturedStderr();
   return run;

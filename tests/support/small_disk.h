@@ -13,8 +13,10 @@ class SmallDisk {
   SmallDisk(const std::filesystem::path& dir, const std::string& size) : dir_(dir) {
     mounted_ = mount("tmpfs", dir_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
   }
+  // Detached at once: a handle the DOS layer still holds on the drive
+  // would otherwise keep the disk mounted after the test.
   ~SmallDisk() {
-    if (mounted_) umount(dir_.c_str());
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
   }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;

@@ -37,6 +37,14 @@ inline TreeState StateBelow(const fs::path& root) {
   return tree;
 }
 
+// The drives A:, C: and D: of a drive tree (program_run.h), in one.
+inline TreeState DrivesOf(const ScratchTree& tree) {
+  TreeState drives;
+  for (const std::string dir : {"a", "c", "d"})
+    for (const auto& [path, state] : StateBelow(tree.Path(dir))) drives[dir + "/" + path] = state;
+  return drives;
+}
+
 // Whether two trees are the same; the failure names what differs.
 inline testing::AssertionResult SameTree(const TreeState& expected, const TreeState& actual) {
   std::string differ;

@@ -1,0 +1,303 @@
+// The preview's copies of drive directories, in a scratch directory of
+// their own, and the maps that lead paths to them.
+#include "dos/preview_overlay.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "dos/io_result.h"
+
+namespace dos {
+namespace {
+
+using Key = std::pair<dev_t, ino_t>;
+
+struct Copy {
+  detail::Fd copy;  // O_PATH
+  detail::Fd real;  // O_PATH
+};
+
+struct Overlay {
+  bool active = false;
+  bool seeReal = false;
+  std::string scratchParent;
+  std::string scratchName;
+  detail::Fd scratch;  // O_RDONLY
+  int copiesMade = 0;
+  std::map<Key, Copy> copies;        // by the drive directory's identity
+  std::map<Key, Key> copyOf;         // a copy's identity to its drive directory's
+  std::map<Key, detail::Fd> standIns;  // a stand-in's identity to the drive directory (O_PATH)
+  std::vector<std::string> changed;
+  std::vector<detail::PreviewMove> moves;
+};
+
+Overlay& TheOverlay() {
+  static Overlay overlay;
+  return overlay;
+}
+
+// A dot name, which no DOS listing shows, should a drive hold it.
+constexpr char kScratchPrefix[] = ".morva-preview-";
+
+bool KeyOf(int fd, Key& key, struct stat* info = nullptr) {
+  struct stat own {};
+  struct stat& use = info ? *info : own;
+  if (fstat(fd, &use) != 0) return false;
+  key = {use.st_dev, use.st_ino};
+  return true;
+}
+
+bool KeepsUserAttributes(const std::string& dir) {
+  const std::string probe = dir + "/.morva-probe-" + std::to_string(getpid());
+  const detail::Fd fd(open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  const bool keeps = fd && fsetxattr(fd.Get(), "user.morva-probe", "1", 1, 0) == 0;
+  unlink(probe.c_str());
+  return keeps;
+}
+
+// Memory where /dev/shm is a memory file system that keeps DOS's marks,
+// else the host's directory for temporary files.
+std::string ScratchParent() {
+  struct statfs info {};
+  if (statfs("/dev/shm", &info) == 0 && info.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK) == 0 &&
+      KeepsUserAttributes("/dev/shm"))
+    return "/dev/shm";
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && tmp[0] == '/' ? tmp : "/tmp";
+}
+
+// Copies of previews that a signal ended: their process is gone.
+void RemoveLeftCopies(const std::string& parent) {
+  DIR* listing = opendir(parent.c_str());
+  if (!listing) return;
+  std::vector<std::string> left;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.rfind(kScratchPrefix, 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + sizeof kScratchPrefix - 1, nullptr, 10);
+    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) left.push_back(name);
+  }
+  closedir(listing);
+  const detail::Fd dir(open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const std::string& name : left) detail::RemoveTreeAt(dir.Get(), name);
+}
+
+// Gives a copy the permissions, owner, DOS marks and date of what it copies.
+bool CopyMarks(int fromFd, int toFd, const struct stat& info) {
+  if (geteuid() == 0) {
+    const int ignored = fchown(toFd, info.st_uid, info.st_gid);
+    (void)ignored;
+  }
+  char marks[128];
+  const ssize_t length = fgetxattr(fromFd, "user.DOSATTRIB", marks, sizeof marks);
+  if (length >= 0 && fsetxattr(toFd, "user.DOSATTRIB", marks, static_cast<std::size_t>(length), 0) != 0)
+    return false;
+  const struct timespec times[2] = {info.st_atim, info.st_mtim};
+  return fchmod(toFd, info.st_mode & 07777) == 0 && futimens(toFd, times) == 0;
+}
+
+bool CopyFile(int fromDir, int toDir, const std::string& name) {
+  const detail::Fd from(detail::OpenAt(fromDir, name, O_RDONLY | O_NONBLOCK));
+  struct stat info {};
+  if (!from || fstat(from.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const detail::Fd to(detail::OpenAt(toDir, name, O_RDWR | O_CREAT | O_EXCL, 0600));
+  if (!to) return false;
+  std::vector<char> buffer(65536);
+  for (;;) {
+    ssize_t got = read(from.Get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t now = write(to.Get(), buffer.data() + put, static_cast<std::size_t>(got - put));
+      if (now < 0 && errno == EINTR) continue;
+      if (now <= 0) return false;
+      put += now;
+    }
+  }
+  return CopyMarks(from.Get(), to.Get(), info);
+}
+
+bool CopyDirectoryMarks(int fromDir, const std::string& name, int toDir) {
+  const detail::Fd from(detail::OpenAt(fromDir, name, O_RDONLY | O_DIRECTORY));
+  const detail::Fd to(detail::OpenAt(toDir, name, O_RDONLY | O_DIRECTORY));
+  struct stat info {};
+  return from && to && fstat(from.Get(), &info) == 0 && CopyMarks(from.Get(), to.Get(), info);
+}
+
+// Copies a drive directory into the scratch directory: 0 or the errno.
+int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
+  const std::string name = "d" + std::to_string(++overlay.copiesMade);
+  if (mkdirat(overlay.scratch.Get(), name.c_str(), 0700) != 0) return errno;
+  const detail::Fd copy(detail::OpenAt(overlay.scratch.Get(), name, O_RDONLY | O_DIRECTORY));
+  const detail::Fd source(detail::OpenAt(realFd, "", O_RDONLY | O_DIRECTORY));
+  DIR* listing = copy && source ? fdopendir(detail::Duplicate(source.Get()).Release()) : nullptr;
+  if (!listing) return errno ? errno : EIO;
+  std::vector<std::pair<Key, detail::Fd>> standIns;
+  int error = 0;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string child = entry->d_name;
+    struct stat info {};
+    if (child == "." || child == ".." || fstatat(source.Get(), child.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    if (S_ISREG(info.st_mode)) {
+      if (!CopyFile(source.Get(), copy.Get(), child)) error = errno ? errno : EIO;
+    } else if (S_ISDIR(info.st_mode)) {
+      Key standIn;
+      detail::Fd real(detail::OpenAt(source.Get(), child, O_PATH | O_DIRECTORY));
+      detail::Fd made;
+      if (!real || mkdirat(copy.Get(), child.c_str(), 0700) != 0 ||
+          !(made = detail::Fd(detail::OpenAt(copy.Get(), child, O_PATH | O_DIRECTORY))) ||
+          !KeyOf(made.Get(), standIn) || !CopyDirectoryMarks(source.Get(), child, copy.Get()))
+        error = errno ? errno : EIO;
+      else standIns.emplace_back(standIn, std::move(real));
+    } else if (S_ISLNK(info.st_mode)) {
+      char text[4096];
+      const ssize_t length = readlinkat(source.Get(), child.c_str(), text, sizeof text - 1);
+      if (length >= 0) text[length] = '\0';
+      if (length < 0 || symlinkat(text, copy.Get(), child.c_str()) != 0) error = errno ? errno : EIO;
+    }
+    if (error) break;
+  }
+  closedir(listing);
+  struct stat info {};
+  Key copyKey;
+  if (!error && (fstat(source.Get(), &info) != 0 || !CopyMarks(source.Get(), copy.Get(), info) ||
+                 !KeyOf(copy.Get(), copyKey)))
+    error = errno ? errno : EIO;
+  if (error) {
+    detail::RemoveTreeAt(overlay.scratch.Get(), name);
+    return error;
+  }
+  for (auto& [key, real] : standIns) overlay.standIns[key] = std::move(real);
+  overlay.copies[realKey] = {detail::Fd(detail::OpenAt(copy.Get(), "", O_PATH | O_DIRECTORY)),
+                             detail::Duplicate(realFd)};
+  overlay.copyOf[copyKey] = realKey;
+  return 0;
+}
+
+}  // namespace
+
+bool StartPreview() {
+  Overlay& overlay = TheOverlay();
+  overlay = Overlay{};
+  overlay.scratchParent = ScratchParent();
+  RemoveLeftCopies(overlay.scratchParent);
+  std::string pattern = overlay.scratchParent + "/" + kScratchPrefix + std::to_string(getpid()) + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) return false;
+  overlay.scratchName = pattern.substr(pattern.rfind('/') + 1);
+  overlay.scratch.Reset(open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!overlay.scratch) return false;
+  overlay.active = true;
+  return true;
+}
+
+bool PreviewActive() { return TheOverlay().active; }
+
+void EndPreview() {
+  Overlay& overlay = TheOverlay();
+  if (!overlay.scratchName.empty()) {
+    const detail::Fd parent(open(overlay.scratchParent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    detail::RemoveTreeAt(parent.Get(), overlay.scratchName);
+  }
+  overlay = Overlay{};
+}
+
+namespace detail {
+
+Fd SeenDirectory(Fd dir, int flags) {
+  const Overlay& overlay = TheOverlay();
+  if (!overlay.active || overlay.seeReal || !dir) return dir;
+  Key key;
+  if (!KeyOf(dir.Get(), key)) return dir;
+  if (const auto standIn = overlay.standIns.find(key); standIn != overlay.standIns.end()) {
+    Fd real(OpenAt(standIn->second.Get(), "", flags));
+    if (!real || !KeyOf(real.Get(), key)) return real;
+    dir = std::move(real);
+  }
+  if (const auto copy = overlay.copies.find(key); copy != overlay.copies.end())
+    return Fd(OpenAt(copy->second.copy.Get(), "", flags));
+  return dir;
+}
+
+Fd RealDirectory(int dirFd) {
+  const Overlay& overlay = TheOverlay();
+  Key key;
+  if (overlay.active && KeyOf(dirFd, key))
+    if (const auto real = overlay.copyOf.find(key); real != overlay.copyOf.end())
+      return Duplicate(overlay.copies.at(real->second).real.Get());
+  return Duplicate(dirFd);
+}
+
+DrivesAsTheyAre::DrivesAsTheyAre() : was_(TheOverlay().seeReal) { TheOverlay().seeReal = true; }
+DrivesAsTheyAre::~DrivesAsTheyAre() { TheOverlay().seeReal = was_; }
+
+namespace {
+
+// Whether a directory lies in the scratch directory: a copy, or one the
+// run made in a copy.
+bool InScratch(int dirFd) {
+  const Overlay& overlay = TheOverlay();
+  Key scratch, here;
+  if (!KeyOf(overlay.scratch.Get(), scratch)) return false;
+  Fd current = Duplicate(dirFd);
+  for (int depth = 0; depth < 4096 && current && KeyOf(current.Get(), here); ++depth) {
+    if (here == scratch) return true;
+    Fd parent(openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Key above;
+    if (!parent || !KeyOf(parent.Get(), above) || above == here) return false;
+    current = std::move(parent);
+  }
+  return false;
+}
+
+// Makes the directory a copy unless it is one, or one the run made.
+int MakeCopy(int dirFd) {
+  Overlay& overlay = TheOverlay();
+  Key key;
+  if (!KeyOf(dirFd, key)) return errno;
+  // A copy, a drive directory already copied (resolved before its copy was
+  // made), or a directory the run made.
+  if (overlay.copyOf.count(key) || overlay.copies.count(key) || InScratch(dirFd)) return 0;
+  return CopyDirectory(overlay, dirFd, key);
+}
+
+}  // namespace
+
+void NotePreviewChange(const DosPath& path) {
+  std::vector<std::string>& changed = TheOverlay().changed;
+  const std::string name = DosForm(path);
+  if (std::find(changed.begin(), changed.end(), name) == changed.end()) changed.push_back(name);
+}
+
+void NotePreviewMove(bool rename, const DosPath& from, const DosPath& to) {
+  if (PreviewActive()) TheOverlay().moves.push_back({rename, DosForm(from), DosForm(to)});
+}
+
+const std::vector<std::string>& PreviewChangedNames() { return TheOverlay().changed; }
+const std::vector<PreviewMove>& PreviewMoves() { return TheOverlay().moves; }
+
+int CopyBeforeChange(const DosPath& path, HostTarget& target) {
+  if (!PreviewActive()) return 0;
+  if (MakeCopy(target.place.dir.Get()) != 0) return kDiskWriteError;
+  if (ResolveHost(path, target) != 0) return kPathNotFound;
+  if (!target.link) return 0;
+  if (MakeCopy(target.linkEnd.dir.Get()) != 0) return kDiskWriteError;
+  return ResolveHost(path, target) != 0 ? kPathNotFound : 0;
+}
+
+}  // namespace detail
+}  // namespace dos
