@@ -6,11 +6,16 @@
 namespace {
 
 constexpr char kHelp[] =
-    "usage: morvacfg [--drives | --help | --version]\n"
+    "usage: morvacfg [--preview[=FILE] | --undo | --drives | --help | --version]\n"
     "Chooses the screen colours of the MORVA editor and stores them in its\n"
     "MORVA.CFG; the editor is found by its MORVA.EXE in the current directory,\n"
     "beside morvacfg, or on MORVA_PATH.\n"
     "\n"
+    "  --preview[=FILE]   run as ever, but change nothing on any drive; then write\n"
+    "                     what the run would change, as a patch, to FILE (or to\n"
+    "                     standard output)\n"
+    "  --undo             take back this program's last run on these drives, from\n"
+    "                     its journal; again, the run before it\n"
     "  --drives           print the drives the program would use, and exit\n"
     "\n"
     "Environment:\n"
@@ -30,6 +35,8 @@ constexpr char kHelp[] =
     "  MORVA_HOST_CALLS   portable: paths resolved one name at a time, new files\n"
     "                     written under hidden names (unset: the kernel's ways)\n"
     "  NO_COLOR           start a terminal in monochrome (video mode 7)\n"
+    "  XDG_STATE_HOME     where the runs' journals are kept, in morva/journal\n"
+    "                     (unset: ~/.local/state)\n"
     "\n"
     "See morvacfg(1) for the keys, the key-script notation, the exit codes and\n"
     "the files.\n";

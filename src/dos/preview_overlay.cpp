@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
@@ -42,6 +43,7 @@ struct Overlay {
   std::map<Key, detail::Fd> standIns;  // a stand-in's identity to the drive directory (O_PATH)
   std::vector<std::string> changed;
   std::vector<detail::PreviewMove> moves;
+  std::map<std::string, detail::Fd> printers;  // by device, in memory
 };
 
 Overlay& TheOverlay() {
@@ -289,6 +291,29 @@ void NotePreviewMove(bool rename, const DosPath& from, const DosPath& to) {
 
 const std::vector<std::string>& PreviewChangedNames() { return TheOverlay().changed; }
 const std::vector<PreviewMove>& PreviewMoves() { return TheOverlay().moves; }
+
+int PreviewPrinter(const std::string& device) {
+  Fd& output = TheOverlay().printers[device];
+  if (!output) output.Reset(memfd_create(("morva-preview-" + device).c_str(), MFD_CLOEXEC));
+  if (!output) return -1;
+  return open(AnchoredPath(output.Get(), "").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+}
+
+std::vector<std::pair<std::string, std::string>> PreviewPrinted() {
+  std::vector<std::pair<std::string, std::string>> printed;
+  for (const auto& [device, output] : TheOverlay().printers) {
+    std::string bytes;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+      const ssize_t got = pread(output.Get(), buffer, sizeof buffer, at);
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+      at += got;
+    }
+    printed.emplace_back(device, bytes);
+  }
+  return printed;
+}
 
 int CopyBeforeChange(const DosPath& path, HostTarget& target) {
   if (!PreviewActive()) return 0;

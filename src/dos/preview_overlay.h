@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/dos_path.h"
@@ -62,6 +63,12 @@ void NotePreviewChange(const DosPath& path);
 void NotePreviewMove(bool rename, const DosPath& from, const DosPath& to);
 const std::vector<std::string>& PreviewChangedNames();
 const std::vector<PreviewMove>& PreviewMoves();
+
+// What a preview's run prints goes to memory, never to the printer or its
+// file: a descriptor that takes a device's output (a new one each time,
+// all writing at the end of the same output), and what each device got.
+int PreviewPrinter(const std::string& device);
+std::vector<std::pair<std::string, std::string>> PreviewPrinted();
 
 // Makes sure the directory that holds a resolved name is a copy, copying
 // it at its first change, and resolves the path again so that the target

@@ -62,12 +62,9 @@ NameState ReadName(const std::string& dosPath) {
   return state;
 }
 
+// Text as diff tools take it: no NUL byte (a script may well hold a Ctrl-C).
 bool IsText(const std::string& bytes) {
-  if (bytes.size() > kLargestText) return false;
-  return std::none_of(bytes.begin(), bytes.end(), [](char c) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n' && byte != '\f' && byte != 0x1A;
-  });
+  return bytes.size() <= kLargestText && bytes.find('\0') == std::string::npos;
 }
 
 std::string DateText(std::uint32_t dosTime) {
@@ -213,14 +210,17 @@ std::string PreviewReport() {
     if (left[name].directory && !given[name].exists) report += "mkdir " + name + "\n";
   }
   // A move of a file the run made itself is no move on the drives: the
-  // file's new name is simply new.
+  // file's new name is simply new. Nor is a backup that the run erased
+  // again.
   for (const detail::PreviewMove& move : detail::PreviewMoves()) {
-    if (!given[move.from].exists) continue;
+    if (!given[move.from].exists || (!move.rename && !left[move.to].exists)) continue;
     report += std::string(move.rename ? "rename " : "copy ") + move.from + " -> " + move.to + "\n";
     given[move.to] = given[move.from];
     if (move.rename) given[move.from] = NameState{};
   }
   for (const std::string& name : changed) report += Difference(name, given[name], left[name]);
+  for (const auto& [device, bytes] : detail::PreviewPrinted())
+    report += "print " + device + ": " + std::to_string(bytes.size()) + " bytes\n";
   return report;
 }
 

@@ -14,6 +14,7 @@
 #include "dos/dos_state.h"
 #include "dos/host_file.h"
 #include "dos/host_root.h"
+#include "dos/preview_overlay.h"
 
 namespace dos::detail {
 
@@ -64,6 +65,7 @@ int OpenDefaultPrinterFile(const std::string& name) {
 }  // namespace
 
 int OpenPrinter(const std::string& device) {
+  if (PreviewActive()) return PreviewPrinter(device);
   const std::string variable = "MORVA_" + device;
   if (const char* path = std::getenv(variable.c_str()); path && *path)
     return HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);

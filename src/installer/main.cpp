@@ -6,10 +6,15 @@
 namespace {
 
 constexpr char kHelp[] =
-    "usage: morvain [--drives | --help | --version]\n"
+    "usage: morvain [--preview[=FILE] | --undo | --drives | --help | --version]\n"
     "Installs or configures the MORVA editor on the drives of a DOS emulator; start\n"
     "it in the directory that holds the distribution files.\n"
     "\n"
+    "  --preview[=FILE]   run as ever, but change nothing on any drive; then write\n"
+    "                     what the run would change, as a patch, to FILE (or to\n"
+    "                     standard output)\n"
+    "  --undo             take back this program's last run on these drives, from\n"
+    "                     its journal; again, the run before it\n"
     "  --drives           print the drives the program would use, and exit\n"
     "\n"
     "Environment:\n"
@@ -33,6 +38,8 @@ constexpr char kHelp[] =
     "  MORVA_HOST_CALLS   portable: paths resolved one name at a time, new files\n"
     "                     written under hidden names (unset: the kernel's ways)\n"
     "  NO_COLOR           start a terminal in monochrome (video mode 7)\n"
+    "  XDG_STATE_HOME     where the runs' journals are kept, in morva/journal\n"
+    "                     (unset: ~/.local/state)\n"
     "\n"
     "See morvain(1) for the key-script notation, the exit codes and the files.\n";
 

@@ -15,9 +15,6 @@ const std::vector<std::string> kDefaultLines = {"/C0101", "/C0215", "/C0307", "/
                                                 "/C0501", "/C0604", "/C0700", "/C0803",
                                                 "/C0909", "/C1011", "/C1104"};
 
-const std::string kSavedLine1 =
-    "MORVA color configuration saved.  Changes to other MORVA characteristics";
-const std::string kSavedLine2 = "can be made with the MORVAIN installation/configuration program.";
 
 std::vector<std::string> Joined(std::vector<std::string> lines, const std::vector<std::string>& more) {
   lines.insert(lines.end(), more.begin(), more.end());

@@ -45,6 +45,11 @@ inline std::uint16_t RunEditorScreen(ColorTree& tree, const std::string& keys) {
   return endKey;
 }
 
+// The two closing lines of a save.
+inline const std::string kSavedLine1 =
+    "MORVA color configuration saved.  Changes to other MORVA characteristics";
+inline const std::string kSavedLine2 = "can be made with the MORVAIN installation/configuration program.";
+
 // The closing line of a save that failed for a reason.
 inline std::string SaveErrorLine(const std::string& reason) {
   return reason + " error saving configuration file.";

@@ -8,8 +8,6 @@
 
 namespace {
 
-const std::string kSavedLine1 =
-    "MORVA color configuration saved.  Changes to other MORVA characteristics";
 
 // After a run that ends normally: the start mode and attribute, the
 // cursor shown below the closing lines, Ctrl-Break checking on again.

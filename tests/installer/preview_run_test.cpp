@@ -12,13 +12,8 @@
 
 namespace {
 
-bool IsText(const std::string& bytes) {
-  for (const char c : bytes) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n' && byte != '\f' && byte != 0x1A) return false;
-  }
-  return true;
-}
+// A file without a NUL byte is text to the report.
+bool IsText(const std::string& bytes) { return bytes.find('\0') == std::string::npos; }
 
 // The files of the drives, by their DOS paths, with their bytes.
 std::map<std::string, std::string> DosFiles(const fs::path& root, const std::map<char, std::string>& dirs) {
@@ -77,6 +72,7 @@ TEST(Preview, ChangesNothingAndTellsWhatTheRunWrites) {
     EXPECT_EQ(InstallerRun::Row(25), " PREVIEW: nothing was written to any drive.");
     EXPECT_TRUE(SameTree(before, DrivesOf(tree)));
     EXPECT_EQ(JournalsKept(), journals);
+    EXPECT_FALSE(fs::exists(tree.Path("printer")));
     const std::string report = tree.Read("preview.txt");
     EXPECT_NE(report.find("# The run would end with exit code 0.\n"), std::string::npos) << report;
 
@@ -100,6 +96,10 @@ TEST(Preview, ChangesNothingAndTellsWhatTheRunWrites) {
     for (const auto& [path, bytes] : patched)
       EXPECT_TRUE(!IsText(bytes) || filesAfter.count(path)) << path << " is not the real run's";
     EXPECT_EQ(patch.binaries, binariesWritten);
+    const std::string printedByTheRun = fs::exists(tree.Path("printer")) ? tree.Read("printer") : "";
+    EXPECT_EQ(patch.printed, printedByTheRun.empty()
+                                 ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"LPT1: " + std::to_string(printedByTheRun.size()) + " bytes"});
   }
 }
 

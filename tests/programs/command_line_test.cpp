@@ -30,7 +30,7 @@ struct CommandLineCase {
 // touches no file.
 TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsBeforeStarting) {
   const CommandLineCase cases[] = {
-      {kMorvain, {"--help"}, Stream::Out, Match::Start, "usage: morvain [--drives | --help | --version]\n", 0},
+      {kMorvain, {"--help"}, Stream::Out, Match::Start, "usage: morvain [--preview[=FILE] | --undo | --drives | --help | --version]\n", 0},
       {kMorvain, {"--version"}, Stream::Out, Match::Whole, "morvain " MORVA_VERSION "\n", 0},
       {kMorvain, {"--verbose"}, Stream::Err, Match::Whole,
        "morvain: unexpected argument \"--verbose\" (morvain takes no arguments; see morvain "
@@ -41,7 +41,7 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsBeforeStarting) {
        "morvain: unexpected argument \"--version\"", 2},
       {kMorvain, {"C:\\MORVA"}, Stream::Err, Match::Start,
        "morvain: unexpected argument \"C:\\MORVA\"", 2},
-      {kMorvacfg, {"--help"}, Stream::Out, Match::Start, "usage: morvacfg [--drives | --help | --version]\n", 0},
+      {kMorvacfg, {"--help"}, Stream::Out, Match::Start, "usage: morvacfg [--preview[=FILE] | --undo | --drives | --help | --version]\n", 0},
       {kMorvacfg, {"--version"}, Stream::Out, Match::Whole, "morvacfg " MORVA_VERSION "\n", 0},
       {kMorvacfg, {"/DM"}, Stream::Err, Match::Whole,
        "morvacfg: unexpected argument \"/DM\" (morvacfg takes no arguments; see morvacfg "
@@ -54,6 +54,14 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsBeforeStarting) {
        "morvain: MORVA_DRIVES: no \"=\" in \"not a drive list\"\n", 2},
       {kMorvacfg, {"--drives", "x"}, Stream::Err, Match::Start,
        "morvacfg: unexpected argument \"x\"", 2},
+      // So does --undo; a preview takes one file at most, named.
+      {kMorvain, {"--undo"}, Stream::Err, Match::Whole,
+       "morvain: MORVA_DRIVES: no \"=\" in \"not a drive list\"\n", 2},
+      {kMorvacfg, {"--undo", "x"}, Stream::Err, Match::Start, "morvacfg: unexpected argument \"x\"", 2},
+      {kMorvain, {"--preview="}, Stream::Err, Match::Start, "morvain: unexpected argument \"--preview=\"", 2},
+      {kMorvain, {"--preview", "--undo"}, Stream::Err, Match::Start,
+       "morvain: unexpected argument \"--undo\"", 2},
+      {kMorvacfg, {"--previews"}, Stream::Err, Match::Start, "morvacfg: unexpected argument \"--previews\"", 2},
       {kMorvadic, {"--help"}, Stream::Out, Match::Start, "usage: morvadic new FILE [WORDLIST]\n", 0},
       {kMorvadic, {"--version"}, Stream::Out, Match::Whole, "morvadic " MORVA_VERSION "\n", 0},
       {kMorvadic, {}, Stream::Err, Match::Whole, "morvadic: no verb given (see morvadic --help)\n", 2},

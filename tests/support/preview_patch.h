@@ -1,7 +1,7 @@
 // Applies a preview's report to a copy of the drives, as a person would
 // with the report in hand: new directories, renames and backup copies in
 // order, then every text file's hunks, each checked against the lines it
-// expects. Binary lines are not applied; their names are collected.
+// expects. Binary and print lines are not applied; they are collected.
 #pragma once
 
 #include <fstream>
@@ -43,6 +43,9 @@ class PreviewPatch {
         if (rename) fs::rename(from, to);
         else fs::copy_file(from, to);
         ++i;
+      } else if (line.rfind("print ", 0) == 0) {
+        printed.push_back(line.substr(6));
+        ++i;
       } else if (line.rfind("binary ", 0) == 0) {
         binaries.insert(line.substr(7, line.find(": ") - 7));
         ++i;
@@ -57,6 +60,7 @@ class PreviewPatch {
   }
 
   std::set<std::string> binaries;  // the DOS paths of the binary lines
+  std::vector<std::string> printed;  // what the print lines tell
 
  private:
   static std::string Chomp(std::string line) {
