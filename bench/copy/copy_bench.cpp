@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
   const fs::path scratch = (place ? fs::path(place) : fs::temp_directory_path()) /
                            ("morva-copy-bench-" + std::to_string(getpid()));
   const fs::path distribution = scratch / "a";
+  // Each run's journal, as a real run keeps it, but in the scratch directory.
+  setenv("XDG_STATE_HOME", (scratch / "state").c_str(), 1);
   const std::size_t bytes = MakeDistribution(distribution, megabytes);
   std::printf("Copying a distribution of %zu files, %.1f MB, in %s\n",
               std::size(kLargeFiles) + std::size(kSmallFiles), bytes / 1048576.0, scratch.c_str());

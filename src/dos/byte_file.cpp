@@ -130,6 +130,7 @@ struct ByteFile::State {
   int WriteAtEnd(const char* bytes, std::size_t count) {
     std::size_t done = 0;
     const int error = detail::WriteAll(fd, bytes, count, done);
+    Hashed(bytes, done);
     if (done > 0) sync_file_range(fd, written, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
     written += static_cast<off_t>(done);
     return error;
@@ -139,6 +140,13 @@ struct ByteFile::State {
     const int error = WriteAtEnd(gathered.data(), gathered.size());
     gathered.clear();
     return error;
+  }
+
+  // Keeps the hash of a new file's bytes while they are written straight on.
+  void Hashed(const char* bytes, std::size_t count) {
+    if (!replacing || !replacement.straight) return;
+    replacement.hash.Add(bytes, count);
+    replacement.size += count;
   }
 
   // Gives the host every gathered byte and the file its true size, and ends
@@ -296,7 +304,9 @@ std::size_t ByteFile::BlockWrite(const void* buffer, std::size_t count) {
   }
   std::size_t written = 0;
   // A full disk takes fewer bytes than were given; that is a write error too.
-  if (const int error = detail::WriteAll(s.fd, bytes, count, written)) {
+  const int error = detail::WriteAll(s.fd, bytes, count, written);
+  s.Hashed(static_cast<const char*>(bytes), written);
+  if (error) {
     if (s.replacing) s.damaged = true;
     SetIoError(error);
   }
@@ -317,6 +327,7 @@ void ByteFile::Seek(std::int32_t position) {
     return;
   }
   if (position < 0 || lseek(s.fd, position, SEEK_SET) < 0) return SetIoError(kDiskReadError);
+  s.replacement.straight = false;
   s.ahead.clear();
   s.aheadTaken = 0;
   s.position = position;

@@ -15,6 +15,6 @@ int BeginChange(const DosPath& path, HostTarget& target) {
   return CopyBeforeChange(path, target);
 }
 
-void EndChange(const DosPath& path) { JournalAfter(path); }
+void EndChange(const DosPath& path, const KnownBytes* written) { JournalAfter(path, written); }
 
 }  // namespace dos::detail

@@ -212,6 +212,11 @@ int FinishReplacement(Replacement& replacement) {
   const std::string& name = replacement.place.name;
   int error = 0;
   if (HostSync(replacement.fd) != 0 && errno != EINVAL) error = DosErrorOf(errno, kDiskWriteError);
+  struct stat info {};
+  std::optional<KnownBytes> written;
+  if (replacement.straight && fstat(replacement.fd, &info) == 0 &&
+      static_cast<std::uint64_t>(info.st_size) == replacement.size)
+    written = KnownBytes{info.st_dev, info.st_ino, replacement.size, info.st_mtim, replacement.hash.Value()};
   // A new unnamed file takes its name straight from its opening, and a link
   // never takes a name that is already there. A replacing one first gets a
   // hidden name, which the rename then puts over the old file's in one step.
@@ -239,7 +244,7 @@ int FinishReplacement(Replacement& replacement) {
   ForgetSnapshot(dir);
   const std::optional<DosPath> path = std::move(replacement.path);
   replacement = Replacement{};
-  if (path) EndChange(*path);
+  if (path) EndChange(*path, written && !error ? &*written : nullptr);
   return error;
 }
 

@@ -13,6 +13,7 @@
 #include "dos/dos_path.h"
 #include "dos/host_root.h"
 #include "dos/io_result.h"
+#include "dos/run_journal.h"
 #include "dos/temporary_files.h"
 
 namespace dos::detail {
@@ -37,6 +38,11 @@ struct Replacement {
   TemporaryName temp;
   bool replacing = false;  // a file of the final name existed at the start
   std::optional<DosPath> path;  // the DOS name, for the run's journal (run_journal.h)
+  // The bytes written from the start straight on, while they were; the
+  // journal then need not read the complete file again.
+  bool straight = true;
+  BytesHash hash;
+  std::uint64_t size = 0;
 };
 
 // Checks that the file may be created (its directory exists; the name is no

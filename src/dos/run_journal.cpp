@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <set>
@@ -37,6 +38,7 @@ struct Journal {
   detail::Fd records;
   int lastId = 0;
   std::map<std::string, int> ids;  // by DOS path
+  std::map<int, detail::KnownBytes> known;  // by id: what the name held when last journalled
   std::set<std::string> directories;
   std::set<int> drives;
 };
@@ -68,22 +70,6 @@ bool Unhex(const std::string& text, std::string& bytes) {
   }
   return true;
 }
-
-// FNV-1a over a file's bytes: enough to tell that a file was changed
-// since, together with its size and date.
-class BytesHash {
- public:
-  void Add(const char* data, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      hash_ ^= static_cast<unsigned char>(data[i]);
-      hash_ *= 1099511628211ull;
-    }
-  }
-  std::uint64_t Value() const { return hash_; }
-
- private:
-  std::uint64_t hash_ = 14695981039346656037ull;
-};
 
 bool WriteWhole(int fd, const char* data, std::size_t count) {
   while (count > 0) {
@@ -196,6 +182,54 @@ void EndJournal() {
 
 namespace detail {
 
+namespace {
+
+constexpr std::uint64_t kHashPrime = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * kHashPrime;
+  return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
+void BytesHash::Add(const char* data, std::size_t count) {
+  // Four lanes of whole words straight from the bytes, as a file's blocks
+  // come: the lanes do not wait on each other.
+  if (filled_ == 0 && words_ % 4 == 0) {
+    for (; count >= 4 * sizeof word_; data += 4 * sizeof word_, count -= 4 * sizeof word_) {
+      std::uint64_t words[4];
+      std::memcpy(words, data, sizeof words);
+      for (int lane = 0; lane < 4; ++lane) lanes_[lane] = MixWord(lanes_[lane], words[lane]);
+      words_ += 4;
+    }
+  }
+  while (count > 0) {
+    const std::size_t take = std::min(count, sizeof word_ - filled_);
+    std::memcpy(reinterpret_cast<char*>(&word_) + filled_, data, take);
+    filled_ += take;
+    data += take;
+    count -= take;
+    if (filled_ == sizeof word_) Mix();
+  }
+}
+
+std::uint64_t BytesHash::Value() const {
+  BytesHash end = *this;
+  const std::uint64_t tail = end.filled_;
+  if (end.filled_ > 0) end.Mix();
+  std::uint64_t hash = MixWord(end.words_, tail);
+  for (const std::uint64_t lane : end.lanes_) hash = MixWord(hash, lane);
+  return hash;
+}
+
+void BytesHash::Mix() {
+  lanes_[words_ % 4] = MixWord(lanes_[words_ % 4], word_);
+  ++words_;
+  word_ = 0;
+  filled_ = 0;
+}
+
 std::string EntryState::Encode() const {
   switch (kind) {
     case Kind::Absent: return "absent";
@@ -255,7 +289,29 @@ bool EntryState::operator==(const EntryState& other) const {
   return false;
 }
 
-bool ReadEntryState(const HostTarget& target, EntryState& state, int copyTo) {
+namespace {
+
+// Reads a file to its end for its size and hash, copying the bytes on
+// where copyTo is open.
+bool ReadBytes(int fd, EntryState& state, int copyTo) {
+  BytesHash hash;
+  std::vector<char> buffer(65536);
+  for (;;) {
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    hash.Add(buffer.data(), static_cast<std::size_t>(got));
+    state.size += static_cast<std::uint64_t>(got);
+    if (copyTo >= 0 && !WriteWhole(copyTo, buffer.data(), static_cast<std::size_t>(got))) return false;
+  }
+  state.hash = hash.Value();
+  return true;
+}
+
+}  // namespace
+
+bool ReadEntryState(const HostTarget& target, EntryState& state, int copyTo, KnownBytes* known) {
   state = EntryState{};
   const HostPlace& place = target.place;
   struct stat info {};
@@ -283,23 +339,22 @@ bool ReadEntryState(const HostTarget& target, EntryState& state, int copyTo) {
   state.mode = info.st_mode & 07777;
   state.uid = info.st_uid;
   state.gid = info.st_gid;
-  BytesHash hash;
-  std::vector<char> buffer(65536);
-  for (;;) {
-    const ssize_t got = read(file.Get(), buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    hash.Add(buffer.data(), static_cast<std::size_t>(got));
-    state.size += static_cast<std::uint64_t>(got);
-    if (copyTo >= 0 && !WriteWhole(copyTo, buffer.data(), static_cast<std::size_t>(got))) return false;
+  const bool unchanged = known && copyTo < 0 && known->device == info.st_dev && known->inode == info.st_ino &&
+                         known->size == static_cast<std::uint64_t>(info.st_size) &&
+                         known->mtime.tv_sec == info.st_mtim.tv_sec && known->mtime.tv_nsec == info.st_mtim.tv_nsec;
+  if (unchanged) {
+    state.size = known->size;
+    state.hash = known->hash;
+  } else if (!ReadBytes(file.Get(), state, copyTo)) {
+    return false;
   }
-  state.hash = hash.Value();
+  if (known) *known = {info.st_dev, info.st_ino, state.size, info.st_mtim, state.hash};
   char marks[128];
   const ssize_t length = fgetxattr(file.Get(), "user.DOSATTRIB", marks, sizeof marks);
   if (length >= 0) state.marks = std::string(marks, static_cast<std::size_t>(length));
   return true;
 }
+
 
 void JournalBefore(const DosPath& path) {
   Journal& journal = TheJournal();
@@ -329,14 +384,16 @@ void JournalBefore(const DosPath& path) {
                       state.Encode());
 }
 
-void JournalAfter(const DosPath& path) {
+void JournalAfter(const DosPath& path, const KnownBytes* written) {
   Journal& journal = TheJournal();
   if (!journal.started || !journal.complete) return;
   const auto found = journal.ids.find(DosForm(path));
   if (found == journal.ids.end()) return;
+  if (written) journal.known[found->second] = *written;
   HostTarget target;
   EntryState state;
-  if (ResolveHost(path, target) != 0 || !ReadEntryState(target, state)) return MarkIncomplete(journal);
+  if (ResolveHost(path, target) != 0 || !ReadEntryState(target, state, -1, &journal.known[found->second]))
+    return MarkIncomplete(journal);
   Append(journal, "after " + std::to_string(found->second) + " " + state.Encode());
 }
 

@@ -60,15 +60,45 @@ struct EntryState {
   bool operator==(const EntryState& other) const;
 };
 
+// A fast hash of a file's bytes, eight at a time, whatever pieces they come
+// in: enough to tell that a file was changed since, with its size and date.
+class BytesHash {
+ public:
+  void Add(const char* data, std::size_t count);
+  std::uint64_t Value() const;
+
+ private:
+  void Mix();
+  std::uint64_t lanes_[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 1, 2};
+  std::uint64_t words_ = 0;   // whole words mixed
+  std::uint64_t word_ = 0;    // the word being filled
+  std::size_t filled_ = 0;    // its bytes so far
+};
+
+// What was last read of a file's bytes: while the file is the same one, of
+// the same size and date, its bytes need not be read again.
+struct KnownBytes {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::uint64_t size = 0;
+  struct timespec mtime {};
+  std::uint64_t hash = 0;
+};
+
 // Reads what a resolved name holds. With copyTo, a file's bytes are also
-// written to that descriptor. False when the host cannot tell.
-bool ReadEntryState(const HostTarget& target, EntryState& state, int copyTo = -1);
+// written to that descriptor; with known, they are read only when the file
+// is not the one known, which is then updated. False when the host cannot
+// tell.
+bool ReadEntryState(const HostTarget& target, EntryState& state, int copyTo = -1,
+                    KnownBytes* known = nullptr);
 
 // The layer calls these around every change it makes on a drive: before, to
 // record what the name held when the run first touches it; after, to record
 // what it holds now. Nothing happens while no journal is started.
 void JournalBefore(const DosPath& path);
-void JournalAfter(const DosPath& path);
+// written: the bytes of the file the change has just written, when they
+// were hashed on their way, so that they need not be read again.
+void JournalAfter(const DosPath& path, const KnownBytes* written = nullptr);
 
 // A run's journal as read back.
 struct JournalRecord {
