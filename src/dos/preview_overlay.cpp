@@ -142,7 +142,7 @@ bool CopyDirectoryMarks(int fromDir, const std::string& name, int toDir) {
 
 // Copies a drive directory into the scratch directory: 0 or the errno.
 int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
-  const std::string name = "d" + std::to_string(++overlay.copiesMade);
+  const std::string name = std::string("d") + std::to_string(++overlay.copiesMade);
   if (mkdirat(overlay.scratch.Get(), name.c_str(), 0700) != 0) return errno;
   const detail::Fd copy(detail::OpenAt(overlay.scratch.Get(), name, O_RDONLY | O_DIRECTORY));
   const detail::Fd source(detail::OpenAt(realFd, "", O_RDONLY | O_DIRECTORY));

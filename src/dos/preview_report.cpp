@@ -169,7 +169,7 @@ std::string Hunks(const std::vector<Edit>& script) {
       body += script[i].op + *script[i].line;
       if (script[i].line->back() != '\n') body += "\n\\ No newline at end of file\n";
     }
-    text += "@@ -" + Range(oldStart, oldCount) + " +" + Range(newStart, newCount) + " @@\n" + body;
+    text += std::string("@@ -") + Range(oldStart, oldCount) + " +" + Range(newStart, newCount) + " @@\n" + body;
   }
   return text;
 }
@@ -180,7 +180,7 @@ std::string Difference(const std::string& name, const NameState& before, const N
       before.attr == after.attr)
     return "";
   if ((before.exists && !IsText(before.bytes)) || (after.exists && !IsText(after.bytes)))
-    return "binary " + name + ": " + Described(before) + " -> " + Described(after) + "\n";
+    return std::string("binary ") + name + ": " + Described(before) + " -> " + Described(after) + "\n";
   auto header = [&](const char* mark, const NameState& state) {
     return std::string(mark) + " " +
            (state.exists ? name + "\t" + DateText(state.dosTime) + " " + AttrText(state.attr) : "/dev/null") + "\n";
@@ -220,7 +220,7 @@ std::string PreviewReport() {
   }
   for (const std::string& name : changed) report += Difference(name, given[name], left[name]);
   for (const auto& [device, bytes] : detail::PreviewPrinted())
-    report += "print " + device + ": " + std::to_string(bytes.size()) + " bytes\n";
+    report += std::string("print ") + device + ": " + std::to_string(bytes.size()) + " bytes\n";
   return report;
 }
 

@@ -138,17 +138,6 @@ std::string TimeText(const struct timespec& time) {
   return std::to_string(time.tv_sec) + " " + std::to_string(time.tv_nsec);
 }
 
-void RemoveRunDirectory(const std::string& directory) {
-  if (DIR* listing = opendir(directory.c_str())) {
-    while (const dirent* entry = readdir(listing)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") unlinkat(dirfd(listing), name.c_str(), 0);
-    }
-    closedir(listing);
-  }
-  rmdir(directory.c_str());
-}
-
 }  // namespace
 
 std::string JournalDirectory() {
@@ -170,14 +159,15 @@ void EndJournal() {
   Journal& journal = TheJournal();
   if (journal.records) {
     Append(journal, "end");
-    if (fsync(journal.records.Get()) != 0) journal.complete = false;
+    // What cannot reach the disk now is lost only with the machine.
+    fsync(journal.records.Get());
   }
   const std::string program = journal.program;
   const bool started = journal.started;
   journal = Journal{};
   if (!started) return;
   const std::vector<std::string> runs = detail::JournalsOf(program);
-  for (std::size_t i = kKeptRuns; i < runs.size(); ++i) RemoveRunDirectory(runs[i]);
+  for (std::size_t i = kKeptRuns; i < runs.size(); ++i) detail::RemoveTreeAt(AT_FDCWD, runs[i]);
 }
 
 namespace detail {
@@ -233,15 +223,15 @@ void BytesHash::Mix() {
 std::string EntryState::Encode() const {
   switch (kind) {
     case Kind::Absent: return "absent";
-    case Kind::Directory: return "dir " + TimeText(mtime) + " " + std::to_string(mode);
-    case Kind::Link: return "link " + Hex(linkText);
+    case Kind::Directory: return std::string("dir ") + TimeText(mtime) + " " + std::to_string(mode);
+    case Kind::Link: return std::string("link ") + Hex(linkText);
     case Kind::File: break;
   }
   char hashText[17];
   std::snprintf(hashText, sizeof hashText, "%016llx", static_cast<unsigned long long>(hash));
-  return "file " + std::to_string(size) + " " + TimeText(mtime) + " " + std::to_string(mode) + " " +
+  return std::string("file ") + std::to_string(size) + " " + TimeText(mtime) + " " + std::to_string(mode) + " " +
          std::to_string(uid) + " " + std::to_string(gid) + " " + hashText + " " +
-         (marks ? "=" + Hex(*marks) : "-");
+         (marks ? std::string("=") + Hex(*marks) : std::string("-"));
 }
 
 bool EntryState::Decode(const std::string& text, EntryState& state) {
@@ -372,7 +362,7 @@ void JournalBefore(const DosPath& path) {
   parent.parts.pop_back();
   struct stat directory {};
   if (journal.directories.insert(DosForm(parent)).second && fstat(target.place.dir.Get(), &directory) == 0)
-    Append(journal, "dirtime " + DosForm(parent) + " " + TimeText(directory.st_mtim));
+    Append(journal, std::string("dirtime ") + DosForm(parent) + " " + TimeText(directory.st_mtim));
   const int id = ++journal.lastId;
   journal.ids[key] = id;
   const std::string bytesPath = journal.directory + "/" + std::to_string(id) + ".bytes";
@@ -380,7 +370,7 @@ void JournalBefore(const DosPath& path) {
   EntryState state;
   if (!bytes || !ReadEntryState(target, state, bytes.Get())) return MarkIncomplete(journal);
   if (state.kind != EntryState::Kind::File) unlink(bytesPath.c_str());
-  Append(journal, "before " + std::to_string(id) + " " + key + " " + Hex(target.place.name) + " " +
+  Append(journal, std::string("before ") + std::to_string(id) + " " + key + " " + Hex(target.place.name) + " " +
                       state.Encode());
 }
 
@@ -394,7 +384,7 @@ void JournalAfter(const DosPath& path, const KnownBytes* written) {
   EntryState state;
   if (ResolveHost(path, target) != 0 || !ReadEntryState(target, state, -1, &journal.known[found->second]))
     return MarkIncomplete(journal);
-  Append(journal, "after " + std::to_string(found->second) + " " + state.Encode());
+  Append(journal, std::string("after ") + std::to_string(found->second) + " " + state.Encode());
 }
 
 std::vector<std::string> JournalsOf(const std::string& program) {

@@ -55,7 +55,7 @@ std::string PreviewText(const char* name, const ProgramExit& exit, const std::st
   std::string text = std::string("# ") + name + " --preview: the changes the run would make on the drives\n";
   text += dos::PreviewReport();
   if (exit.code == 0) return text + "# The run would end with exit code 0.\n";
-  text += "# The run would stop with exit code " + std::to_string(exit.code);
+  text += std::string("# The run would stop with exit code ") + std::to_string(exit.code);
   if (!stopRow.empty()) text += ": " + stopRow;
   if (!exit.message.empty()) text += (stopRow.empty() ? ": " : " / ") + exit.message;
   return text + "\n";
