@@ -70,23 +70,6 @@ int DriveAbove(int dirFd, std::vector<HostIdentity>& holders) {
   return -1;
 }
 
-// Whether an open directory is the directory of the identity given or lies
-// below it.
-bool IsAtOrBelow(int dirFd, const HostIdentity& top) {
-  Fd current = Duplicate(dirFd);
-  HostIdentity here;
-  if (!current || !IdentityOfFd(current.Get(), here)) return false;
-  for (int depth = 0; depth < kMaxDepth; ++depth) {
-    if (here == top) return true;
-    Fd parent = OpenParent(current.Get());
-    HostIdentity above;
-    if (!parent || !IdentityOfFd(parent.Get(), above) || above == here) return false;
-    current = std::move(parent);
-    here = above;
-  }
-  return false;
-}
-
 bool StartsWithDirectory(const std::string& path, const std::string& dir) {
   if (dir == "/") return true;
   return path.compare(0, dir.size(), dir) == 0 && (path.size() == dir.size() || path[dir.size()] == '/');
@@ -246,6 +229,21 @@ void Fd::Reset(int fd) {
 Fd Duplicate(int fd) { return Fd(fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
 HostPlace CopyPlace(const HostPlace& place) { return {Duplicate(place.dir.Get()), place.name}; }
+
+bool IsAtOrBelow(int dirFd, const HostIdentity& top) {
+  Fd current = Duplicate(dirFd);
+  HostIdentity here;
+  if (!current || !IdentityOfFd(current.Get(), here)) return false;
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    if (here == top) return true;
+    Fd parent = OpenParent(current.Get());
+    HostIdentity above;
+    if (!parent || !IdentityOfFd(parent.Get(), above) || above == here) return false;
+    current = std::move(parent);
+    here = above;
+  }
+  return false;
+}
 
 int OpenAt(int dirFd, const std::string& name, int flags, mode_t mode) {
   return openat(dirFd, name.empty() ? "." : name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);

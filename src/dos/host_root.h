@@ -64,6 +64,10 @@ struct HostPlace {
 // A second handle on the same place.
 HostPlace CopyPlace(const HostPlace& place);
 
+// Whether an open directory is the directory of the identity given or lies
+// below it, walking up by "..".
+bool IsAtOrBelow(int dirFd, const HostIdentity& top);
+
 // Opens what a place holds, never through a link at its end: openat(2) on
 // the place's directory with O_NOFOLLOW and O_CLOEXEC added.
 int OpenAt(int dirFd, const std::string& name, int flags, mode_t mode = 0);

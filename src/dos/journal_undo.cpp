@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -18,7 +17,6 @@
 #include "dos/dos_state.h"
 #include "dos/host_file.h"
 #include "dos/host_path.h"
-#include "dos/io_result.h"
 #include "dos/run_journal.h"
 #include "dos/temporary_files.h"
 

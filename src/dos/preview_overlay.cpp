@@ -252,18 +252,8 @@ namespace {
 // Whether a directory lies in the scratch directory: a copy, or one the
 // run made in a copy.
 bool InScratch(int dirFd) {
-  const Overlay& overlay = TheOverlay();
-  Key scratch, here;
-  if (!KeyOf(overlay.scratch.Get(), scratch)) return false;
-  Fd current = Duplicate(dirFd);
-  for (int depth = 0; depth < 4096 && current && KeyOf(current.Get(), here); ++depth) {
-    if (here == scratch) return true;
-    Fd parent(openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    Key above;
-    if (!parent || !KeyOf(parent.Get(), above) || above == here) return false;
-    current = std::move(parent);
-  }
-  return false;
+  struct stat scratch {};
+  return fstat(TheOverlay().scratch.Get(), &scratch) == 0 && IsAtOrBelow(dirFd, IdentityOf(scratch));
 }
 
 // Makes the directory a copy unless it is one, or one the run made.
