@@ -7,7 +7,7 @@
 #include "dos/run_journal.h"
 #include "support/installer_run.h"
 #include "support/preview_patch.h"
-#include "support/sample_world.h"
+#include "support/sample_runs.h"
 #include "support/tree_state.h"
 
 namespace {
@@ -36,29 +36,11 @@ std::size_t JournalsKept() {
 
 const std::map<char, std::string> kDriveDirs = {{'A', "a"}, {'C', "c"}, {'D', "d"}};
 
-struct PreviewedRun {
-  const char* name;
-  std::function<void(InstallerTree&)> makeWorld;
-  std::string keys;
-  std::string startDir;
-};
-
-const std::vector<PreviewedRun> kPreviewedRuns = {
-    {"a first Installation", MakeSampleWorld, kFirstInstallationKeys, "a"},
-    {"a re-installation",
-     [](InstallerTree& tree) {
-       MakeSampleWorld(tree);
-       ASSERT_EQ(RunWholeInstaller(tree, kFirstInstallationKeys).exitCode, 0);
-     },
-     kNextInstallationKeys, "a"},
-    {"a Configuration", MakeConfiguredWorld, kConfigurationKeys, "c/MORVA"},
-};
-
 TEST(Preview, ChangesNothingAndTellsWhatTheRunWrites) {
-  for (const PreviewedRun& kind : kPreviewedRuns) {
+  for (const SampleRun& kind : kSampleRuns) {
     SCOPED_TRACE(kind.name);
     InstallerTree tree;
-    tree.SetEnv("MORVA_LPT1", tree.Path("printer").string());
+    PrintOutsideTheDrives(tree);
     kind.makeWorld(tree);
     const TreeState before = DrivesOf(tree);
     const auto filesBefore = DosFiles(tree.Root(), kDriveDirs);
@@ -105,7 +87,7 @@ TEST(Preview, ChangesNothingAndTellsWhatTheRunWrites) {
 
 TEST(Preview, ARunThatStopsShowsItsChangesAndWhereItStopped) {
   InstallerTree tree;
-  tree.SetEnv("MORVA_LPT1", tree.Path("printer").string());
+  PrintOutsideTheDrives(tree);
   MakeConfiguredWorld(tree);
   // A directory where the run writes its script file stops it there.
   fs::remove(tree.Path("c/MORVA/MORVA.SCR"));

@@ -9,36 +9,14 @@
 
 #include "support/disk_fault_sweep.h"
 #include "support/installer_run.h"
-#include "support/sample_world.h"
+#include "support/sample_runs.h"
 #include "support/tree_state.h"
 #include "support/undo_run.h"
 
 namespace {
 
-struct KindOfRun {
-  const char* name;
-  std::function<void(InstallerTree&)> makeWorld;
-  std::string keys;
-  std::string startDir;
-};
-
-// A printed record goes to a file outside the drives: what went to a
-// printer is not taken back.
-void PrintOutsideTheDrives(InstallerTree& tree) { tree.SetEnv("MORVA_LPT1", tree.Path("printer").string()); }
-
-const std::vector<KindOfRun> kKindsOfRun = {
-    {"a first Installation", MakeSampleWorld, kFirstInstallationKeys, "a"},
-    {"a re-installation",
-     [](InstallerTree& tree) {
-       MakeSampleWorld(tree);
-       ASSERT_EQ(RunWholeInstaller(tree, kFirstInstallationKeys).exitCode, 0);
-     },
-     kNextInstallationKeys, "a"},
-    {"a Configuration", MakeConfiguredWorld, kConfigurationKeys, "c/MORVA"},
-};
-
 TEST(Undo, EachKindOfRunIsTakenBackWhole) {
-  for (const KindOfRun& kind : kKindsOfRun) {
+  for (const SampleRun& kind : kSampleRuns) {
     SCOPED_TRACE(kind.name);
     InstallerTree tree;
     PrintOutsideTheDrives(tree);
@@ -138,7 +116,7 @@ struct SweptWorld {
 TEST(Undo, ARunCutShortByAFullDiskIsTakenBackWhole) {
   SweptWorld world;
   const long calls = SweepDiskFaults(ENOSPC, {
-      [&] { world.Make(kKindsOfRun[1].makeWorld); },
+      [&] { world.Make(kSampleRuns[1].makeWorld); },
       [&] { RunWholeInstaller(*world.tree, kNextInstallationKeys); },
       [&](const DiskFault& fault) {
         SCOPED_TRACE(fault.Describe());
@@ -157,7 +135,7 @@ TEST(Undo, AnUndoThatMeetsAFailingDiskFinishesOrChangesNothing) {
     TreeState installed;
     const long calls = SweepDiskFaults(hostError, {
         [&] {
-          world.Make(kKindsOfRun[1].makeWorld);
+          world.Make(kSampleRuns[1].makeWorld);
           ASSERT_EQ(RunWholeInstaller(*world.tree, kNextInstallationKeys).exitCode, 0);
           installed = DrivesOf(*world.tree);
         },
