@@ -57,7 +57,6 @@ bool IsKeptAsBackup(const HostTarget& target) {
          SameIdentity(target.place.dir.Get(), kept->dir);
 }
 
-
 // Opens the temporary file of a file that is to take a place's name.
 int OpenReplacement(HostPlace place, bool replacing, mode_t mode, Replacement& replacement) {
   replacement = Replacement{};
@@ -171,8 +170,14 @@ int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, Fd* dir) 
   // Not blocking on the open: what was a file a moment ago may be a pipe now.
   Fd file(OpenPlace(target.Real(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK));
   struct stat info {};
-  if (!file) return DosErrorOf(errno, kAccessDenied);
-  if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return kAccessDenied;
+  const int error = !file ? DosErrorOf(errno, kAccessDenied)
+                    : fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ? kAccessDenied
+                                                                               : 0;
+  if (error) {
+    // The file was not opened, so its change ends here.
+    if (forWriting) EndChange(path);
+    return error;
+  }
   fcntl(file.Get(), F_SETFL, fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
   fd = file.Release();
   if (dir) *dir = std::move(target.place.dir);
