@@ -17,7 +17,7 @@
 #include "dialogue/run_state.h"
 #include "dos/directory_reader.h"
 #include "dos/directory_search.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "dos/io_result.h"
 
 namespace {

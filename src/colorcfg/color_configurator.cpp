@@ -14,7 +14,7 @@
 #include "console/keyboard.h"
 #include "console/program_exit.h"
 #include "console/screen.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "dos/io_result.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "dos/directory_search.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "dos/machine.h"
 
 void SelectDriveLetter(char letter) {

@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "console/screen.h"
 #include "dialogue/dialogue.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "dos/io_result.h"
 
 namespace {

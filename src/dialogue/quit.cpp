@@ -8,7 +8,7 @@
 #include "console/screen.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/run_state.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "dos/io_result.h"
 
 dos::TextFile InText;

@@ -12,13 +12,13 @@
 #include <optional>
 #include <vector>
 
-#include "dos/disk_calls.h"
+#include "changes/drive_changes.h"
+#include "dos/directory_snapshot.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_path.h"
-#include "dos/drive_changes.h"
-#include "dos/host_directory.h"
-#include "dos/host_file.h"
+#include "dos/file_steps.h"
 #include "dos/io_result.h"
+#include "host/disk_calls.h"
 
 namespace dos {
 
@@ -45,9 +45,9 @@ struct ByteFile::State {
   bool replacing = false;
   bool damaged = false;  // a write to a new file failed: it must not take the name
   bool changed = false;  // the open file's size or date changed: listings must be read again
-  detail::Fd dir;        // the directory that holds an open existing file
+  host::Fd dir;          // the directory that holds an open existing file
   bool onReadOnlyMedium = false;  // the open file is on a CD-ROM: its date cannot be set
-  std::optional<detail::DosPath> openForWriting;  // an existing file open for writing, for the run's journal
+  std::optional<changes::ChangedName> openForWriting;  // an existing file open for writing, for the run's journal
   detail::Replacement replacement;
 
   // Gathering the writes of a new file. The disk space for gathered bytes
@@ -119,7 +119,7 @@ struct ByteFile::State {
     if (end <= reservedEnd) return true;
     const off_t step = std::clamp<off_t>(reservedEnd, kFirstReservation, kGatherBytes);
     const off_t newEnd = std::max(end, reservedEnd + step);
-    if (detail::HostReserve(fd, reservedEnd, newEnd - reservedEnd) != 0) return false;
+    if (host::HostReserve(fd, reservedEnd, newEnd - reservedEnd) != 0) return false;
     reservedEnd = newEnd;
     return true;
   }
@@ -155,7 +155,7 @@ struct ByteFile::State {
     if (!gathering) return 0;
     gathering = false;
     int error = WriteGathered();
-    if (!error && reservedEnd > written && detail::HostTruncate(fd, written) != 0)
+    if (!error && reservedEnd > written && host::HostTruncate(fd, written) != 0)
       error = detail::DosErrorOf(errno, kDiskWriteError);
     if (error) damaged = true;
     return error;
@@ -165,10 +165,10 @@ struct ByteFile::State {
     if (replacing) {
       detail::AbandonReplacement(replacement);
     } else if (fd >= 0) {
-      detail::HostClose(fd);
+      host::HostClose(fd);
     }
     if (changed) detail::ForgetSnapshot(dir.Get());
-    if (openForWriting) detail::EndChange(*openForWriting);
+    if (openForWriting) changes::EndChange(*openForWriting);
     openForWriting.reset();
     dir.Reset();
     fd = -1;
@@ -202,14 +202,12 @@ bool ByteFile::IsOpen() const { return state_->fd >= 0; }
 void ByteFile::Reset(bool readOnly) {
   if (!detail::CloseBeforeOpening(*this)) return;
   int fd = -1;
-  if (const int error = detail::OpenExisting(state_->path, !readOnly, fd, &state_->dir))
+  if (const int error = detail::OpenExisting(state_->path, !readOnly, fd, &state_->dir, &state_->openForWriting))
     return SetIoError(error);
   state_->fd = fd;
   state_->readingAhead = readOnly;
   detail::DosPath parsed;
-  const bool parsedPath = detail::ParseDosPath(state_->path, parsed) == 0;
-  state_->onReadOnlyMedium = parsedPath && detail::OnReadOnlyMedium(parsed.drive);
-  if (parsedPath && !readOnly) state_->openForWriting = parsed;
+  state_->onReadOnlyMedium = detail::ParseDosPath(state_->path, parsed) == 0 && detail::OnReadOnlyMedium(parsed.drive);
 }
 
 void ByteFile::Rewrite() {
@@ -230,7 +228,7 @@ void ByteFile::Close() {
   // close's own.
   const int settled = s.Settle();
   if (!s.replacing) {
-    const int error = detail::HostClose(s.fd) == 0 ? 0 : detail::DosErrorOf(errno, kDiskWriteError);
+    const int error = host::HostClose(s.fd) == 0 ? 0 : detail::DosErrorOf(errno, kDiskWriteError);
     s.fd = -1;
     s.Drop();
     if (error) SetIoError(error);
@@ -392,7 +390,7 @@ bool ByteFile::IsSameFileAs(const std::string& dosPath) const {
   const State& s = *state_;
   struct stat open {};
   if (s.fd < 0 || s.replacing || fstat(s.fd, &open) != 0) return false;
-  detail::HostTarget target;
+  host::Target target;
   if (detail::ResolveFile(dosPath, target) || !target.exists) return false;
   return target.info.st_dev == open.st_dev && target.info.st_ino == open.st_ino;
 }

@@ -7,13 +7,15 @@
 
 #include <algorithm>
 
+#include "dos/directory_snapshot.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
 #include "dos/dos_path.h"
 #include "dos/dos_state.h"
-#include "dos/host_directory.h"
-#include "dos/host_root.h"
-#include "dos/preview_overlay.h"
+#include "drives/drive_map.h"
+#include "host/place.h"
+#include "host/root.h"
+#include "host/substitution.h"
 
 namespace dos {
 namespace {
@@ -26,12 +28,10 @@ EntryIdentity FromHost(const struct stat& info) {
 
 DirectoryReader DirectoryReader::DriveRoot(char letter) {
   DirectoryReader reader;
-  const int number = letter - 'A';
-  if (number < 0 || number >= 26) return reader;
-  const detail::DriveEntry& drive = detail::State().drives[number];
-  if (!drive.mapped || !drive.root) return reader;
-  auto dir = std::make_shared<detail::Fd>(detail::SeenDirectory(
-      detail::Fd(detail::OpenAt(drive.root.Get(), "", O_RDONLY | O_DIRECTORY)), O_RDONLY | O_DIRECTORY));
+  const drives::Drive& drive = drives::DriveAt(letter - 'A');
+  if (!drive.mapped || !drive.root->handle) return reader;
+  auto dir = std::make_shared<host::Fd>(host::SeenDirectory(
+      host::Fd(host::OpenAt(drive.root->handle.Get(), "", O_RDONLY | O_DIRECTORY)), O_RDONLY | O_DIRECTORY));
   if (*dir) reader.dir_ = std::move(dir);
   return reader;
 }
@@ -80,8 +80,8 @@ DirectoryReader DirectoryReader::Subdirectory(const ReadEntry& entry, std::uint8
     attr = kDirectory;
     return sub;
   }
-  auto fd = std::make_shared<detail::Fd>(detail::SeenDirectory(
-      detail::Fd(detail::OpenAt(dir_->Get(), entry.hostName, O_RDONLY | O_DIRECTORY)), O_RDONLY | O_DIRECTORY));
+  auto fd = std::make_shared<host::Fd>(host::SeenDirectory(
+      host::Fd(host::OpenAt(dir_->Get(), entry.hostName, O_RDONLY | O_DIRECTORY)), O_RDONLY | O_DIRECTORY));
   attr = detail::HostDirectoryAttributes(fd->Get());
   struct stat info {};
   if (*fd && fstat(fd->Get(), &info) == 0) {

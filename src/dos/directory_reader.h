@@ -13,12 +13,10 @@
 #include <vector>
 
 #include "dos/directory_search.h"
+#include "host/fd.h"
 
 namespace dos {
 
-namespace detail {
-class Fd;
-}
 
 // The most threads a drive walk may be given (MORVA_SEARCH_THREADS).
 constexpr int kMostSearchThreads = 4;
@@ -53,7 +51,7 @@ class DirectoryReader {
                                bool& identityKnown) const;
 
  private:
-  std::shared_ptr<detail::Fd> dir_;
+  std::shared_ptr<host::Fd> dir_;
 };
 
 // Whether a directory a search enters can be searched in its turn: its name

@@ -6,10 +6,11 @@
 
 #include <string_view>
 
+#include "changes/drive_changes.h"
+#include "dos/directory_snapshot.h"
 #include "dos/dos_attributes.h"
+#include "dos/dos_changes.h"
 #include "dos/dos_path.h"
-#include "dos/drive_changes.h"
-#include "dos/host_directory.h"
 #include "dos/io_result.h"
 #include "dos/searched_path.h"
 
@@ -138,7 +139,7 @@ std::int32_t SearchRec::Size() const {
 
 bool SearchRec::Identity(EntryIdentity& identity) const {
   const DirectoryListing::Entry* entry = Found(*this);
-  detail::HostIdentity host;
+  host::Identity host;
   if (!entry || !detail::EntryIdentity(*listing, *entry, host)) return false;
   identity = {static_cast<std::uint64_t>(host.device), static_cast<std::uint64_t>(host.inode)};
   return true;
@@ -150,26 +151,27 @@ int FindNext(SearchRec& rec) {
 }
 
 int GetFileAttributes(const std::string& path, std::uint8_t& attr) {
-  detail::HostTarget target;
+  host::Target target;
   if (const int error = detail::ResolveFile(path, target)) return error;
   if (!target.exists || (!S_ISREG(target.info.st_mode) && !S_ISDIR(target.info.st_mode)))
     return kFileNotFound;
-  const detail::HostPlace& real = target.Real();
+  const host::Place& real = target.Real();
   attr = detail::HostAttributes(real.dir.Get(), real.name, target.info);
   return kIoOk;
 }
 
 int SetFileAttributes(const std::string& path, std::uint8_t attr) {
-  detail::HostTarget target;
+  host::Target target;
   detail::DosPath parsed;
   if (const int error = detail::ResolveFile(path, target, &parsed)) return error;
   if (!target.exists) return kFileNotFound;
   if (detail::OnReadOnlyMedium(parsed.drive)) return kAccessDenied;
-  int error = detail::BeginChange(parsed, target);
-  const detail::HostPlace& real = target.Real();
+  const changes::ChangedName name = detail::ChangeOf(parsed, target);
+  int error = detail::BeginDosChange(name, target);
+  const host::Place& real = target.Real();
   if (!error) error = detail::SetHostAttributes(real.dir.Get(), real.name, target.info, attr);
   detail::ForgetSnapshot(target.place.dir.Get());
-  detail::EndChange(parsed);
+  changes::EndChange(name);
   return error;
 }
 

@@ -9,12 +9,13 @@
 #include <cstdlib>
 
 #include "dos/directory_search.h"
-#include "dos/host_root.h"
+#include "host/file_marks.h"
+#include "host/place.h"
 
 namespace dos::detail {
 namespace {
 
-constexpr const char* kAttributeName = "user.DOSATTRIB";
+constexpr const char* kAttributeName = host::kMarksAttribute;
 constexpr std::uint8_t kStoredBits = kHidden | kSystem | kArchive;
 // A directory's host permissions say nothing about it to DOS (an AutoCAD
 // directory the user may not write is still searched), so its read-only mark
@@ -46,14 +47,14 @@ bool ParseStoredAttributes(char* value, ssize_t length, std::uint8_t& stored) {
 // empty name, and never through a link at its end.
 bool ReadStoredAttributes(int dirFd, const std::string& name, std::uint8_t& stored) {
   char value[128];
-  const std::string path = AnchoredPath(dirFd, name);
+  const std::string path = host::AnchoredPath(dirFd, name);
   const ssize_t length = name.empty() ? getxattr(path.c_str(), kAttributeName, value, sizeof value - 1)
                                       : lgetxattr(path.c_str(), kAttributeName, value, sizeof value - 1);
   return ParseStoredAttributes(value, length, stored);
 }
 
 int WriteStoredAttributes(int dirFd, const std::string& name, const char* text, std::size_t length) {
-  const std::string path = AnchoredPath(dirFd, name);
+  const std::string path = host::AnchoredPath(dirFd, name);
   return name.empty() ? setxattr(path.c_str(), kAttributeName, text, length, 0)
                       : lsetxattr(path.c_str(), kAttributeName, text, length, 0);
 }
@@ -62,10 +63,10 @@ int WriteStoredAttributes(int dirFd, const std::string& name, const char* text, 
 // through a link: the file is opened as a path first, and changed through
 // that opening.
 int ChangeMode(int dirFd, const std::string& name, mode_t mode) {
-  const Fd file(OpenAt(dirFd, name, O_PATH));
+  const host::Fd file(host::OpenAt(dirFd, name, O_PATH));
   struct stat info {};
   if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  return chmod(AnchoredPath(file.Get(), "").c_str(), mode);
+  return chmod(host::AnchoredPath(file.Get(), "").c_str(), mode);
 }
 
 }  // namespace

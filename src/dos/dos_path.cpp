@@ -1,9 +1,13 @@
 // DOS paths over the drive map.
 #include "dos/dos_path.h"
 
+#include <fcntl.h>
+
+#include "dos/directory_snapshot.h"
 #include "dos/dos_names.h"
 #include "dos/dos_state.h"
 #include "dos/io_result.h"
+#include "drives/drive_map.h"
 
 namespace dos::detail {
 
@@ -19,13 +23,13 @@ int ParseDosPath(const std::string& path, DosPath& parsed, bool wildcardsInLast)
     else return kPathNotFound;
     i = 2;
   }
-  if (!state.drives[parsed.drive].mapped) return kInvalidDrive;
+  if (!drives::IsMapped(parsed.drive)) return kInvalidDrive;
 
   auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
   if (i < path.size() && isSeparator(path[i])) {
     ++i;
   } else {
-    parsed.parts = state.drives[parsed.drive].currentDir;
+    parsed.parts = state.currentDirs[parsed.drive];
   }
   if (i == path.size()) return kIoOk;  // the root, or the current directory of the drive
 
@@ -76,15 +80,72 @@ bool NamesDevice(const DosPath& path) {
 }
 
 bool OnReadOnlyMedium(int drive) {
-  return drive >= 0 && drive < 26 && State().drives[drive].mapped &&
-         State().drives[drive].kind == DriveKind::CdRom;
+  const drives::Drive& entry = drives::DriveAt(drive);
+  return entry.mapped && entry.kind == drives::DriveKind::CdRom;
 }
 
-int ResolveHost(const DosPath& path, HostTarget& target) {
-  return ResolveBeneath(path.drive, path.parts, target);
+namespace {
+
+// The directory that holds the last of the components, with the host names
+// of the directories on the way.
+host::Fd ParentDirectory(const host::Root& root, const std::vector<std::string>& parts,
+                         std::vector<std::string>& route) {
+  const std::size_t count = parts.size() - 1;
+  // Names spelt as DOS spells them, and no link on the way: the kernel
+  // finds the directory in one call.
+  if (host::Fd quick = host::OpenBeneath(root, parts, count)) {
+    route.assign(parts.begin(), parts.end() - 1);
+    return quick;
+  }
+  host::Fd dir = host::OpenRootDirectory(root);
+  for (std::size_t k = 0; k < count && dir; ++k) {
+    host::Target step;
+    if (!LookupEntry(dir.Get(), parts[k], step) || !S_ISDIR(step.info.st_mode)) return host::Fd();
+    route.push_back(step.place.name);
+    dir = host::EnterDirectory(dir.Get(), step);
+  }
+  return dir;
 }
 
-int ResolveFile(const std::string& path, HostTarget& target, DosPath* parsed) {
+}  // namespace
+
+int ResolveHost(const DosPath& path, host::Target& target) {
+  target = host::Target{};
+  const drives::Drive& drive = drives::DriveAt(path.drive);
+  if (!drive.mapped || !drive.root->handle) return kPathNotFound;
+  const std::vector<std::string>& parts = path.parts;
+  if (parts.empty()) {
+    target.place.dir = host::OpenRootDirectory(*drive.root);
+    target.exists = target.place.dir && fstat(target.place.dir.Get(), &target.info) == 0;
+    return kIoOk;
+  }
+  // A device is found in every directory, so a host directory of its name
+  // cannot be reached.
+  for (std::size_t k = 0; k + 1 < parts.size(); ++k)
+    if (IsDeviceName(parts[k])) return kPathNotFound;
+  std::vector<std::string> route;
+  host::Fd dir = ParentDirectory(*drive.root, parts, route);
+  if (!dir) return kPathNotFound;
+  target.exists = LookupEntry(dir.Get(), parts.back(), target);
+  if (!target.exists) {
+    target.place.name = parts.back();
+    target.link = false;
+    target.linkEnd = host::Place{};
+  }
+  target.place.dir = std::move(dir);
+  target.route = std::move(route);
+  return kIoOk;
+}
+
+bool LookupEntry(int dirFd, const std::string& dosName, host::Target& target) {
+  if (host::TakeEntry(dirFd, dosName, target)) return true;
+  const auto listing = ListingAt(dirFd);
+  if (!listing) return false;
+  const DirectoryListing::Entry* entry = ListingEntry(*listing, dosName);
+  return entry && entry->hostName != dosName && host::TakeEntry(dirFd, entry->hostName, target);
+}
+
+int ResolveFile(const std::string& path, host::Target& target, DosPath* parsed) {
   DosPath dosPath;
   int error = ParseDosPath(path, dosPath);
   if (error == kInvalidDrive) error = kPathNotFound;

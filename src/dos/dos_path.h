@@ -1,13 +1,14 @@
 // DOS paths: parsing a path against the current drive and directory into
 // its drive and its components (8.3 cut, upper case, "." and ".." resolved,
-// never above the root), and finding the host entry it names.
+// never above the root), and finding the host entry it names beneath its
+// drive's root (host/root.h), each name matched as DOS matches it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "dos/host_root.h"
+#include "host/root.h"
 
 namespace dos::detail {
 
@@ -44,11 +45,22 @@ bool NamesDevice(const DosPath& path);
 // CD-ROM: every write to it fails with 5, as DOS answers for one.
 bool OnReadOnlyMedium(int drive);
 
-// Where a parsed path leads beneath its drive's handle (host_root.h).
-int ResolveHost(const DosPath& path, HostTarget& target);
+// Where a parsed path leads beneath its drive's root. Every component but
+// the last must be a directory that DOS can reach, and no device name (else
+// 3); the last names the existing entry that its DOS name stands for (the
+// upper-case spelling when the host has it, else the one that matches
+// case-insensitively), or, when there is none, keeps the upper-case name a
+// new entry gets (exists false). The target's route holds the host names
+// of the directories on the way.
+int ResolveHost(const DosPath& path, host::Target& target);
+
+// Finds the entry a DOS name (8.3, upper case) stands for in an open
+// directory, as for the last component above. False when there is none, or
+// only a link that the rule does not let DOS follow.
+bool LookupEntry(int dirFd, const std::string& dosName, host::Target& target);
 
 // Parses and resolves a path that names a file: a trailing backslash or the
 // root itself is refused with 3.
-int ResolveFile(const std::string& path, HostTarget& target, DosPath* parsed = nullptr);
+int ResolveFile(const std::string& path, host::Target& target, DosPath* parsed = nullptr);
 
 }  // namespace dos::detail

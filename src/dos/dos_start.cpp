@@ -12,18 +12,20 @@
 #include <vector>
 
 #include "dos/directory_reader.h"
+#include "dos/directory_snapshot.h"
+#include "dos/dos_path_of_host.h"
 #include "dos/dos_state.h"
-#include "dos/dosbox_conf.h"
-#include "dos/drive_lock.h"
-#include "dos/drives.h"
-#include "dos/host_directory.h"
-#include "dos/host_path.h"
+#include "dos/drive_services.h"
 #include "dos/io_result.h"
+#include "drives/drive_lock.h"
+#include "drives/drive_map.h"
+#include "host/root.h"
 
 namespace dos {
 namespace {
 
 using detail::State;
+using drives::StartError;
 
 std::string Getenv(const char* name) {
   const char* value = std::getenv(name);
@@ -33,77 +35,6 @@ std::string Getenv(const char* name) {
 [[noreturn]] void Fail(const std::string& variable, const std::string& entry,
                        const std::string& problem) {
   throw StartError(variable + ": " + problem + " in \"" + entry + "\"");
-}
-
-std::optional<DriveKind> KindNamed(const std::string& name) {
-  for (const DriveKind kind : {DriveKind::Fixed, DriveKind::Floppy360, DriveKind::Floppy720,
-                               DriveKind::Floppy1200, DriveKind::Floppy1440, DriveKind::RamDisk,
-                               DriveKind::Network, DriveKind::CdRom})
-    if (name == DriveKindName(kind)) return kind;
-  return std::nullopt;
-}
-
-void MapDriveFrom(char letter, const std::string& hostDir, std::optional<DriveKind> kind,
-                  const std::string& origin) {
-  MapDrive(letter, hostDir, kind);
-  State().drives[std::toupper(static_cast<unsigned char>(letter)) - 'A'].origin = origin;
-}
-
-// MORVA_DRIVES: "C=/home/u/dos/c;A=/srv/disk,floppy1440". Every entry is
-// checked before any drive is mapped, so that a bad entry maps nothing.
-void MapDrivesFrom(const std::string& value) {
-  struct Entry {
-    char letter;
-    std::string dir;
-    std::optional<DriveKind> kind;
-  };
-  std::vector<Entry> entries;
-  bool seen[26] = {};
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    std::size_t end = value.find(';', start);
-    if (end == std::string::npos) end = value.size();
-    const std::string text = value.substr(start, end - start);
-    start = end + 1;
-    if (text.find_first_not_of(' ') == std::string::npos) continue;
-
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos) Fail("MORVA_DRIVES", text, "no \"=\"");
-    const std::string letterText = text.substr(0, equals);
-    if (letterText.size() != 1 || !std::isalpha(static_cast<unsigned char>(letterText[0])))
-      Fail("MORVA_DRIVES", text, "not a drive letter");
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letterText[0])));
-    if (seen[letter - 'A']) Fail("MORVA_DRIVES", text, "drive " + std::string(1, letter) + " given twice");
-    seen[letter - 'A'] = true;
-
-    std::string dir = text.substr(equals + 1);
-    std::optional<DriveKind> kind;
-    const std::size_t comma = dir.rfind(',');
-    if (comma != std::string::npos) {
-      const std::string kindText = dir.substr(comma + 1);
-      kind = KindNamed(kindText);
-      if (!kind) Fail("MORVA_DRIVES", text, "unknown drive kind \"" + kindText + "\"");
-      dir.resize(comma);
-    }
-    struct stat info {};
-    if (dir.empty() || stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-      Fail("MORVA_DRIVES", text, "no directory \"" + dir + "\"");
-    entries.push_back({letter, dir, kind});
-    if (end == value.size()) break;
-  }
-  for (const auto& entry : entries) MapDriveFrom(entry.letter, entry.dir, entry.kind, "MORVA_DRIVES");
-}
-
-// MORVA_DOSBOX_CONF: the drives that the emulator's configuration mounts.
-// The mounts that are no drive here are told before the screen starts; a
-// run goes on without them as long as some drive remains.
-void MapDrivesFromConf(const std::string& files) {
-  ConfDrives conf = ReadDosboxConf(files, State().startHostDir);
-  State().startNotices = conf.notices;
-  if (conf.mounts.empty())
-    throw StartError("MORVA_DOSBOX_CONF: no drive that the programs can use is mounted in \"" + files + "\"");
-  for (const auto& mount : conf.mounts)
-    MapDriveFrom(mount.letter, mount.hostDir, mount.kind, mount.file + " line " + std::to_string(mount.line));
 }
 
 bool AllDigits(const std::string& text) {
@@ -176,14 +107,6 @@ void ParseBios(const std::string& value, std::array<std::uint8_t, 11>& tail) {
   tail[10] = submodel;
 }
 
-// MORVA_LOCK_WAIT: how many seconds a program waits for another run's
-// drives, 0 to 86400.
-int ParseLockWait(const std::string& value) {
-  if (!AllDigits(value) || value.size() > 5 || std::stoi(value) > 86400)
-    Fail("MORVA_LOCK_WAIT", value, "not a number of seconds from 0 to 86400");
-  return std::stoi(value);
-}
-
 std::string ProgramHostPath(const std::string& given) {
   char resolved[PATH_MAX];
   // A bare name was found along the host's PATH; the kernel knows where.
@@ -203,7 +126,7 @@ std::string ProgramHostPath(const std::string& given) {
 }  // namespace
 
 void StartDos(const std::string& programHostPath) {
-  UnlockDrives();
+  drives::UnlockDrives();
   detail::ResetState();
   detail::ForgetAllSnapshots();
   detail::ResetDirectoryReads();
@@ -213,10 +136,10 @@ void StartDos(const std::string& programHostPath) {
   char cwd[PATH_MAX];
   if (!getcwd(cwd, sizeof cwd)) throw StartError("the start directory cannot be read");
   state.startHostDir = cwd;
-  state.startDir = detail::Fd(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  state.startDir = host::Fd(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   const std::string hostCalls = Getenv("MORVA_HOST_CALLS");
   if (!hostCalls.empty() && hostCalls != "portable") Fail("MORVA_HOST_CALLS", hostCalls, "not \"portable\"");
-  detail::SetPortableHostCalls(hostCalls == "portable");
+  host::SetPortableHostCalls(hostCalls == "portable");
   const std::string searchThreads = Getenv("MORVA_SEARCH_THREADS");
   if (!searchThreads.empty()) {
     if (searchThreads.size() != 1 || searchThreads[0] < '1' || searchThreads[0] > '0' + kMostSearchThreads)
@@ -224,31 +147,19 @@ void StartDos(const std::string& programHostPath) {
     state.searchThreads = searchThreads[0] - '0';
   }
 
-  // MORVA_DRIVES is the user's word for this run, and wins over the
-  // emulator's configuration.
-  const char* drives = std::getenv("MORVA_DRIVES");
-  const char* conf = std::getenv("MORVA_DOSBOX_CONF");
-  if (drives) {
-    state.drivesSource = "MORVA_DRIVES";
-    if (conf) state.drivesSource += " (MORVA_DOSBOX_CONF is set too, and is not read: MORVA_DRIVES wins)";
-    MapDrivesFrom(drives);
-  } else if (conf) {
-    state.drivesSource = std::string("MORVA_DOSBOX_CONF (") + conf + ")";
-    MapDrivesFromConf(conf);
-  } else {
-    state.drivesSource = "the start directory (neither MORVA_DRIVES nor MORVA_DOSBOX_CONF is set)";
-    MapDriveFrom('C', state.startHostDir, std::nullopt, "the start directory");
-  }
+  drives::StartDrives(state.startHostDir);
 
   // A start directory on no drive becomes a drive of its own, A: when that
   // is free, so that a program never starts on a drive root that the user
   // did not choose (and never writes a file there).
   std::string startDir = detail::DosPathOfHost(state.startHostDir);
   for (int number = 0; startDir.empty() && number < 26; ++number) {
-    if (state.drives[number].mapped) continue;
+    if (drives::IsMapped(number)) continue;
     const char letter = static_cast<char>('A' + number);
-    MapDriveFrom(letter, state.startHostDir, std::nullopt, "the start directory");
+    drives::MapDrive(letter, state.startHostDir, std::nullopt, "the start directory");
     startDir = std::string(1, letter) + ":\\";
+    // A new root changes which links lead where (host/root.h).
+    detail::ForgetAllSnapshots();
   }
   if (!startDir.empty()) {
     state.currentDrive = startDir[0] - 'A';
@@ -258,7 +169,7 @@ void StartDos(const std::string& programHostPath) {
     // The start directory is on no drive and every letter is taken: start
     // on the first mapped drive.
     for (int number = 0; number < 26; ++number)
-      if (state.drives[number].mapped) {
+      if (drives::IsMapped(number)) {
         state.currentDrive = number;
         break;
       }
@@ -267,23 +178,7 @@ void StartDos(const std::string& programHostPath) {
   if (const char* today = std::getenv("MORVA_TODAY")) state.today = ParseToday(today);
   if (const char* bios = std::getenv("MORVA_BIOS")) ParseBios(bios, state.biosTail);
   state.pathVariable = Getenv("MORVA_PATH").substr(0, 255);
-  if (const char* wait = std::getenv("MORVA_LOCK_WAIT")) state.lockWaitSeconds = ParseLockWait(wait);
   state.programHostPath = ProgramHostPath(programHostPath);
 }
-
-const std::vector<std::string>& StartNotices() { return State().startNotices; }
-
-std::vector<MappedDrive> MappedDrives() {
-  std::vector<MappedDrive> mapped;
-  for (int number = 0; number < 26; ++number) {
-    const auto& entry = State().drives[number];
-    if (!entry.mapped) continue;
-    mapped.push_back({static_cast<char>('A' + number), entry.kind, static_cast<char>('A' + entry.answersFor),
-                      entry.hostRoot, entry.origin});
-  }
-  return mapped;
-}
-
-std::string DriveMapSource() { return State().drivesSource; }
 
 }  // namespace dos

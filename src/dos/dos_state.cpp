@@ -1,4 +1,4 @@
-// The DOS stand-in's state record.
+// The DOS stand-in's own state record.
 #include "dos/dos_state.h"
 
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "dos/dos_state.h"
-#include "dos/host_path.h"
+#include "dos/dos_path_of_host.h"
 
 namespace dos {
 

@@ -14,11 +14,12 @@
 #include <optional>
 #include <vector>
 
+#include "changes/preview_copies.h"
 #include "dos/directory_search.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_path.h"
-#include "dos/host_root.h"
-#include "dos/preview_overlay.h"
+#include "host/place.h"
+#include "host/substitution.h"
 
 namespace dos {
 namespace {
@@ -43,16 +44,16 @@ struct NameState {
 NameState ReadName(const std::string& dosPath) {
   NameState state;
   detail::DosPath path;
-  detail::HostTarget target;
+  host::Target target;
   if (detail::ParseDosPath(dosPath, path) != 0 || detail::ResolveHost(path, target) != 0 || !target.exists)
     return state;
   state.exists = true;
   state.directory = S_ISDIR(target.info.st_mode);
-  const detail::HostPlace& real = target.Real();
+  const host::Place& real = target.Real();
   state.attr = detail::HostAttributes(real.dir.Get(), real.name, target.info);
   state.dosTime = detail::PackDosTime(target.info.st_mtime);
   if (!S_ISREG(target.info.st_mode)) return state;
-  const detail::Fd file(detail::OpenPlace(real, O_RDONLY | O_NONBLOCK));
+  const host::Fd file(host::OpenPlace(real, O_RDONLY | O_NONBLOCK));
   char buffer[65536];
   for (ssize_t got; file && (got = read(file.Get(), buffer, sizeof buffer)) != 0;) {
     if (got < 0 && errno == EINTR) continue;
@@ -192,15 +193,15 @@ std::string Difference(const std::string& name, const NameState& before, const N
 }  // namespace
 
 std::string PreviewReport() {
-  const std::vector<std::string>& changed = detail::PreviewChangedNames();
+  const std::vector<std::string>& changed = changes::PreviewChangedNames();
   // What the drives hold, read past the copies, for every name a change or
   // a move touched; then what each name is given by the moves before its
   // own changes are diffed.
   std::map<std::string, NameState> given;
   {
-    detail::DrivesAsTheyAre asTheyAre;
+    const host::SubstitutionSuspended asTheyAre;
     for (const std::string& name : changed) given[name] = ReadName(name);
-    for (const detail::PreviewMove& move : detail::PreviewMoves())
+    for (const changes::PreviewMove& move : changes::PreviewMoves())
       if (!given.count(move.from)) given[move.from] = ReadName(move.from);
   }
   std::string report;
@@ -212,14 +213,14 @@ std::string PreviewReport() {
   // A move of a file the run made itself is no move on the drives: the
   // file's new name is simply new. Nor is a backup that the run erased
   // again.
-  for (const detail::PreviewMove& move : detail::PreviewMoves()) {
+  for (const changes::PreviewMove& move : changes::PreviewMoves()) {
     if (!given[move.from].exists || (!move.rename && !left[move.to].exists)) continue;
     report += std::string(move.rename ? "rename " : "copy ") + move.from + " -> " + move.to + "\n";
     given[move.to] = given[move.from];
     if (move.rename) given[move.from] = NameState{};
   }
   for (const std::string& name : changed) report += Difference(name, given[name], left[name]);
-  for (const auto& [device, bytes] : detail::PreviewPrinted())
+  for (const auto& [device, bytes] : changes::PreviewPrinted())
     report += std::string("print ") + device + ": " + std::to_string(bytes.size()) + " bytes\n";
   return report;
 }

@@ -25,7 +25,7 @@
 
 namespace dos {
 
-// The report of the preview now running (preview_overlay.h): what the run
+// The report of the preview now running (changes/preview_copies.h): what the run
 // has changed so far. Empty when it changed nothing.
 std::string PreviewReport();
 

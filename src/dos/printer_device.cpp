@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "dos/disk_calls.h"
+#include "changes/preview_copies.h"
 #include "dos/dos_names.h"
 #include "dos/dos_state.h"
-#include "dos/host_file.h"
-#include "dos/host_root.h"
-#include "dos/preview_overlay.h"
+#include "dos/file_steps.h"
+#include "host/disk_calls.h"
+#include "host/root.h"
 
 namespace dos::detail {
 
@@ -47,17 +47,17 @@ int OpenDefaultPrinterFile(const std::string& name) {
     struct stat info {};
     if (fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) return -1;
-      const int fd = HostCreateAt(dir, name, kPrinterFlags | O_EXCL | O_NOFOLLOW, 0666);
+      const int fd = host::HostCreateAt(dir, name, kPrinterFlags | O_EXCL | O_NOFOLLOW, 0666);
       if (fd >= 0 || errno != EEXIST) return fd;
       continue;
     }
-    if (!S_ISLNK(info.st_mode)) return OpenAt(dir, name, kPrinterFlags);
-    HostPlace end;
-    if (!FollowLink(dir, name, end, info)) {
+    if (!S_ISLNK(info.st_mode)) return host::OpenAt(dir, name, kPrinterFlags);
+    host::Place end;
+    if (!host::FollowLink(dir, name, end, info)) {
       errno = EACCES;
       return -1;
     }
-    return OpenPlace(end, kPrinterFlags);
+    return host::OpenPlace(end, kPrinterFlags);
   }
   return -1;
 }
@@ -65,14 +65,14 @@ int OpenDefaultPrinterFile(const std::string& name) {
 }  // namespace
 
 int OpenPrinter(const std::string& device) {
-  if (PreviewActive()) return PreviewPrinter(device);
+  if (changes::PreviewActive()) return changes::PreviewPrinter(device);
   const std::string variable = "MORVA_" + device;
   if (const char* path = std::getenv(variable.c_str()); path && *path)
-    return HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);
+    return host::HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);
   std::string port = device;
   if (device == "PRN") {
     if (const char* path = std::getenv("MORVA_LPT1"); path && *path)
-      return HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);
+      return host::HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);
     port = "LPT1";
   }
   return OpenDefaultPrinterFile(port + ".PRN");

@@ -11,7 +11,8 @@
 
 #include "dos/dos_names.h"
 #include "dos/dos_path.h"
-#include "dos/preview_overlay.h"
+#include "host/place.h"
+#include "host/substitution.h"
 
 namespace dos::detail {
 namespace {
@@ -103,11 +104,12 @@ std::shared_ptr<const DirectoryListing> ByItsPath(const std::string& pattern, st
   path.parts.pop_back();
   dosLength = 2;
   for (const std::string& part : path.parts) dosLength += 1 + part.size();
-  HostTarget directory;
+  host::Target directory;
   if (NamesDevice(path) || ResolveHost(path, directory) || !directory.exists ||
       !S_ISDIR(directory.info.st_mode))
     return nullptr;
-  return ListingOf(SeenDirectory(Fd(OpenPlace(directory.Real(), O_RDONLY | O_DIRECTORY)), O_RDONLY | O_DIRECTORY));
+  return ListingOf(host::SeenDirectory(host::Fd(host::OpenPlace(directory.Real(), O_RDONLY | O_DIRECTORY)),
+                                       O_RDONLY | O_DIRECTORY));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "dos/host_directory.h"
+#include "dos/directory_snapshot.h"
 
 namespace dos::detail {
 

@@ -6,10 +6,10 @@
 
 #include <cerrno>
 
-#include "dos/disk_calls.h"
-#include "dos/host_file.h"
+#include "dos/file_steps.h"
 #include "dos/io_result.h"
 #include "dos/printer_device.h"
+#include "host/disk_calls.h"
 
 namespace dos {
 namespace {
@@ -114,7 +114,7 @@ struct TextFile::State {
 
   void Drop() {
     detail::AbandonReplacement(replacement);
-    if (fd >= 0) detail::HostClose(fd);
+    if (fd >= 0) host::HostClose(fd);
     fd = -1;
     mode = Mode::Closed;
     device = false;
@@ -188,7 +188,7 @@ void TextFile::Close() {
   }
   s.WriteUnwritten();
   if (s.device) {
-    const int error = detail::HostClose(s.fd) == 0 ? 0 : detail::DosErrorOf(errno, kDiskWriteError);
+    const int error = host::HostClose(s.fd) == 0 ? 0 : detail::DosErrorOf(errno, kDiskWriteError);
     s.fd = -1;
     s.Drop();
     if (error) SetIoError(error);

@@ -29,7 +29,7 @@
 #include "dialogue/today.h"
 #include "dictionary/dictionary_setup.h"
 #include "dictionary/user_words.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "dos/machine.h"
 #include "installer/copy_stage.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dos/dos_start.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "program/program.h"
 #include "program/program_path.h"
 
@@ -17,9 +17,9 @@ std::string Padded(std::string text, std::size_t width) {
 }
 
 std::string DriveMapText() {
-  std::string text = "Drives from " + dos::DriveMapSource() + ":\n";
-  for (const dos::MappedDrive& drive : dos::MappedDrives()) {
-    std::string kind = dos::DriveKindName(drive.kind);
+  std::string text = "Drives from " + drives::DriveMapSource() + ":\n";
+  for (const drives::MappedDrive& drive : drives::MappedDrives()) {
+    std::string kind = drives::DriveKindName(drive.kind);
     // A letter over another letter's directory is that drive to DOS.
     if (drive.standsFor != drive.letter) kind += std::string(" (stands for ") + drive.standsFor + ":)";
     text += std::string("  ") + drive.letter + ":  " + Padded(kind, 10) + "  " + drive.hostDir + "  (" +
@@ -31,7 +31,7 @@ std::string DriveMapText() {
 }
 
 void PrintNotices(const char* name) {
-  for (const std::string& notice : dos::StartNotices()) std::fprintf(stderr, "%s: %s\n", name, notice.c_str());
+  for (const std::string& notice : drives::StartNotices()) std::fprintf(stderr, "%s: %s\n", name, notice.c_str());
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ int PrintDriveMap(const char* name, const char* argv0) {
     dos::StartDos(ProgramHostPath(argv0));
     PrintNotices(name);
     text = DriveMapText();
-  } catch (const dos::StartError& error) {
+  } catch (const drives::StartError& error) {
     PrintNotices(name);
     std::fprintf(stderr, "%s: %s\n", name, error.what());
     return kExitStartError;

@@ -15,11 +15,11 @@
 #include "console/screen_start.h"
 #include "console/screen_text.h"
 #include "dos/dos_start.h"
-#include "dos/drive_lock.h"
-#include "dos/preview_overlay.h"
+#include "drives/drive_lock.h"
+#include "changes/preview_copies.h"
 #include "dos/preview_report.h"
-#include "dos/run_journal.h"
-#include "dos/temporary_files.h"
+#include "changes/run_journal.h"
+#include "host/temporary_files.h"
 #include "program/program_path.h"
 
 namespace {
@@ -33,7 +33,7 @@ void PrintMessage(const std::string& message) {
 // The drives of the emulator's configuration that the run goes on without
 // are told before the screen covers the terminal.
 void PrintStartNotices(const char* name) {
-  for (const std::string& notice : dos::StartNotices()) PrintMessage(std::string(name) + ": " + notice);
+  for (const std::string& notice : drives::StartNotices()) PrintMessage(std::string(name) + ": " + notice);
 }
 
 // The line a preview's final screen gets, on its last row.
@@ -80,22 +80,22 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
   ForgetExitActions();
   // A signal that ends the run takes the layer's unfinished files with it,
   // so that no hidden temporary file is left in a user's directory.
-  crt::SetSignalCleanup(dos::RemoveTemporaryFiles);
+  crt::SetSignalCleanup(host::RemoveTemporaryFiles);
   try {
     dos::StartDos(ProgramHostPath(argv0));
     PrintStartNotices(name);
     // A second run on the same drives waits for the first, or gives up,
     // before its screen starts: it never writes between the first's writes.
-    dos::LockDrives([&](const std::string& message) { PrintMessage(std::string(name) + ": " + message); });
-    if (options.preview && !dos::StartPreview())
-      throw dos::StartError(std::string("the preview's scratch directory cannot be made: ") + std::strerror(errno));
+    drives::LockDrives([&](const std::string& message) { PrintMessage(std::string(name) + ": " + message); });
+    if (options.preview && !changes::StartPreview())
+      throw drives::StartError(std::string("the preview's scratch directory cannot be made: ") + std::strerror(errno));
     crt::StartScreen();
     // Whatever a real run changes on the drives can be taken back (--undo).
-    if (!options.preview) dos::StartJournal(name);
-  } catch (const dos::DrivesInUse& error) {
+    if (!options.preview) changes::StartJournal(name);
+  } catch (const drives::DrivesInUse& error) {
     PrintMessage(std::string(name) + ": " + error.what());
-    return dos::kExitDrivesInUse;
-  } catch (const dos::StartError& error) {
+    return drives::kExitDrivesInUse;
+  } catch (const drives::StartError& error) {
     PrintStartNotices(name);
     PrintMessage(std::string(name) + ": " + error.what());
     return kExitStartError;
@@ -110,9 +110,9 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     exit = ending;
   } catch (...) {
     RunExitActions();
-    dos::EndJournal();
-    dos::EndPreview();
-    dos::UnlockDrives();
+    changes::EndJournal();
+    changes::EndPreview();
+    drives::UnlockDrives();
     crt::StopScreen();
     throw;
   }
@@ -122,15 +122,15 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     exit = failedCheck;
   }
   RunExitActions();
-  dos::EndJournal();
+  changes::EndJournal();
   std::string preview;
   if (options.preview) {
     const std::string stopRow = FirstShownRow();
     crt::WriteAt(crt::kRows, 1, kPreviewLine, 0x70);
     preview = PreviewText(name, exit, stopRow);
-    dos::EndPreview();
+    changes::EndPreview();
   }
-  dos::UnlockDrives();
+  drives::UnlockDrives();
   std::string lostOutput = crt::StopScreen();
   PrintMessage(exit.message);
   if (options.preview) {

@@ -15,7 +15,7 @@
 constexpr int kExitStartError = 2;
 
 // Starts the DOS layer and the screen, runs body, and ends as described
-// above. A start-up error (dos::StartError, crt::StartError) is printed as
+// above. A start-up error (drives::StartError, crt::StartError) is printed as
 // "<name>: <message>" on standard error with exit code 2, before the screen
 // starts. The screen checks that a key script has after the last key read
 // are served on the final screen; a failed one ends with exit code 4. A

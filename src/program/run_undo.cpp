@@ -7,35 +7,35 @@
 #include <string>
 
 #include "dos/dos_start.h"
-#include "dos/drive_lock.h"
-#include "dos/journal_undo.h"
+#include "drives/drive_lock.h"
+#include "changes/journal_undo.h"
 #include "program/program.h"
 #include "program/program_path.h"
 
 int UndoLastRunOf(const char* name, const char* argv0) {
   auto tell = [&](const std::string& message) { std::fprintf(stderr, "%s: %s\n", name, message.c_str()); };
-  dos::UndoResult result;
+  changes::UndoResult result;
   try {
     dos::StartDos(ProgramHostPath(argv0));
-    for (const std::string& notice : dos::StartNotices()) tell(notice);
-    dos::LockDrives(tell);
-    result = dos::UndoLastRun(name);
-    dos::UnlockDrives();
-  } catch (const dos::DrivesInUse& error) {
+    for (const std::string& notice : drives::StartNotices()) tell(notice);
+    drives::LockDrives(tell);
+    result = changes::UndoLastRun(name);
+    drives::UnlockDrives();
+  } catch (const drives::DrivesInUse& error) {
     tell(error.what());
-    return dos::kExitDrivesInUse;
-  } catch (const dos::StartError& error) {
+    return drives::kExitDrivesInUse;
+  } catch (const drives::StartError& error) {
     tell(error.what());
     return kExitStartError;
   }
   switch (result.outcome) {
-    case dos::UndoResult::Outcome::NoRun:
+    case changes::UndoResult::Outcome::NoRun:
       tell(std::string("no run of ") + name + " on these drives to take back");
       return kExitNothingToUndo;
-    case dos::UndoResult::Outcome::Refused:
+    case changes::UndoResult::Outcome::Refused:
       tell("nothing was taken back: " + result.reason + " (the run of " + result.runStarted + ")");
       return kExitUndoRefused;
-    case dos::UndoResult::Outcome::Undone:
+    case changes::UndoResult::Outcome::Undone:
       break;
   }
   std::printf("%s: took back the run of %s:\n", name, result.runStarted.c_str());

@@ -15,7 +15,7 @@
 #include "acad/acad_dirs.h"
 #include "console/keyboard.h"
 #include "dialogue/run_state.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "support/installer_run.h"
 #include "support/user_xattrs.h"
 

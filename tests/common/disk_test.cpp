@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/dos_start.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "support/scratch_tree.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "dictionary_files.h"
 #include "dos/directory_search.h"
-#include "dos/disk_calls.h"
+#include "host/disk_calls.h"
 #include "dos/io_result.h"
 #include "support/file_size_limit.h"
 #include "support/generated_words.h"
@@ -77,10 +77,10 @@ TEST_F(DictionaryTest, AFailedCloseAfterTheReadStillOpens) {
   CreateDictionary("C:\\T.DIC");
   ASSERT_TRUE(AddWord("CAT"));
   CloseDictionary();
-  dos::PlanHostFault(1, EIO);
+  host::PlanHostFault(1, EIO);
   const bool opened = OpenDictionary("C:\\T.DIC");
-  const bool closeFailed = dos::HostFaultHappened() && dos::HostFaultKind() == dos::HostCallKind::Close;
-  dos::EndHostFaultPlan();
+  const bool closeFailed = host::HostFaultHappened() && host::HostFaultKind() == host::HostCallKind::Close;
+  host::EndHostFaultPlan();
   EXPECT_TRUE(closeFailed);
   EXPECT_TRUE(opened);
   EXPECT_EQ(dos::IoResult(), dos::kIoOk);

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "dos/byte_file.h"
-#include "dos/disk_calls.h"
+#include "host/disk_calls.h"
 #include "dos/text_file.h"
 #include "dos_fixture.h"
 
@@ -92,10 +92,10 @@ TEST_P(DiskFaultTest, EachCallOfEachStep) {
     for (const FileStep& step : steps) {
       StartWorld();
       const auto before = Files();
-      dos::PlanHostFault(0, 0);
+      host::PlanHostFault(0, 0);
       step.run();
-      const long calls = dos::HostCallsCounted();
-      dos::EndHostFaultPlan();
+      const long calls = host::HostCallsCounted();
+      host::EndHostFaultPlan();
       ASSERT_EQ(IoResult(), 0) << step.name;
       const auto after = Files();
       ASSERT_GT(calls, 0) << step.name;
@@ -103,9 +103,9 @@ TEST_P(DiskFaultTest, EachCallOfEachStep) {
         SCOPED_TRACE(std::string(step.name) + ", call " + std::to_string(n) + " fails with " +
                      strerror(hostError));
         StartWorld();
-        dos::PlanHostFault(n, hostError);
+        host::PlanHostFault(n, hostError);
         step.run();
-        dos::EndHostFaultPlan();
+        host::EndHostFaultPlan();
         const int result = IoResult();
         if (result != 0) {
           EXPECT_EQ(result, code);

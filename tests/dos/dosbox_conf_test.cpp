@@ -1,6 +1,6 @@
 // Drives from a DOSBox configuration: the mount lines of the [autoexec]
 // sections of one or more files, as the emulator runs them.
-#include "dos/dosbox_conf.h"
+#include "drives/dosbox_conf.h"
 
 #include <map>
 
@@ -12,7 +12,7 @@ namespace {
 using DosboxConfTest = DosTest;
 
 struct Expected {
-  dos::DriveKind kind;
+  drives::DriveKind kind;
   std::string hostDir;  // relative to the tree
   std::string origin;   // "FILE line N", FILE relative to the tree
 };
@@ -63,7 +63,7 @@ TEST_F(DosboxConfTest, MountLinesOfEveryAutoexecSectionMakeTheDriveMap) {
   tree.SetEnv("MORVA_DOSBOX_CONF", first + ";" + second);
   dos::StartDos("");
 
-  using dos::DriveKind;
+  using drives::DriveKind;
   const std::string f1 = first + " line ", f2 = second + " line ";
   const std::map<char, Expected> expected = {
       {'A', {DriveKind::Floppy1440, "start/floppy", f1 + "8"}},
@@ -73,7 +73,7 @@ TEST_F(DosboxConfTest, MountLinesOfEveryAutoexecSectionMakeTheDriveMap) {
       {'E', {DriveKind::Fixed, "f", f2 + "4"}},
       {'F', {DriveKind::CdRom, "cd", f2 + "6"}},
   };
-  const auto drives = dos::MappedDrives();
+  const auto drives = drives::MappedDrives();
   ASSERT_EQ(drives.size(), expected.size() + 1);  // and the start directory, on no drive
   for (const auto& drive : drives) {
     const auto found = expected.find(drive.letter);
@@ -92,7 +92,7 @@ TEST_F(DosboxConfTest, MountLinesOfEveryAutoexecSectionMakeTheDriveMap) {
       "MORVA_DOSBOX_CONF: " + f2 + "2: C: is mounted already (" + f1 + "7), and the emulator refuses this mount too",
       "MORVA_DOSBOX_CONF: " + f2 + "5: Z: is the emulator's own drive and is never mapped",
   };
-  EXPECT_EQ(dos::StartNotices(), notices);
+  EXPECT_EQ(drives::StartNotices(), notices);
 }
 
 // A line the programs cannot read stops the start with a message that names
@@ -123,7 +123,7 @@ TEST_F(DosboxConfTest, LinesThatCannotBeReadNameTheirFileAndLine) {
     try {
       dos::StartDos("");
       ADD_FAILURE() << "no StartError for " << c.line;
-    } catch (const dos::StartError& error) {
+    } catch (const drives::StartError& error) {
       const std::string message = error.what();
       EXPECT_EQ(message.rfind("MORVA_DOSBOX_CONF: " + conf + " line 3: " + c.problem, 0), 0u) << message;
       EXPECT_NE(message.find("\"" + c.line + "\""), std::string::npos) << message;
@@ -150,14 +150,14 @@ TEST_F(DosboxConfTest, FilesThatGiveNoDriveStopTheStart) {
     try {
       dos::StartDos("");
       ADD_FAILURE() << "no StartError for " << c.value;
-    } catch (const dos::StartError& error) {
+    } catch (const drives::StartError& error) {
       EXPECT_EQ(error.what(), c.message);
     }
   }
   // The image's notice is still there to be told.
   tree.SetEnv("MORVA_DOSBOX_CONF", images);
-  EXPECT_THROW(dos::StartDos(""), dos::StartError);
-  ASSERT_EQ(dos::StartNotices().size(), 1u);
+  EXPECT_THROW(dos::StartDos(""), drives::StartError);
+  ASSERT_EQ(drives::StartNotices().size(), 1u);
 }
 
 // MORVA_DRIVES is the user's word for the run: with both set, the
@@ -166,10 +166,10 @@ TEST_F(DosboxConfTest, DrivesVariableWinsOverTheConfiguration) {
   tree.SetEnv("MORVA_DOSBOX_CONF", tree.Path("missing.conf").string());
   InDirectory in(tree.Dir("c"));
   StartWithC();
-  const auto drives = dos::MappedDrives();
+  const auto drives = drives::MappedDrives();
   ASSERT_EQ(drives.size(), 1u);
   EXPECT_EQ(drives[0].origin, "MORVA_DRIVES");
-  EXPECT_NE(dos::DriveMapSource().find("MORVA_DRIVES wins"), std::string::npos) << dos::DriveMapSource();
+  EXPECT_NE(drives::DriveMapSource().find("MORVA_DRIVES wins"), std::string::npos) << drives::DriveMapSource();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "dos/directory_search.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "dos/text_file.h"
 #include "dos_fixture.h"
 #include "support/program_run.h"

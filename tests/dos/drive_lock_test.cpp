@@ -1,7 +1,7 @@
 // One run at a time: while a run holds its drives, another program on an
 // overlapping tree says who holds them and gives up or waits; a run on a
 // separate tree goes on, and a killed holder blocks nobody.
-#include "dos/drive_lock.h"
+#include "drives/drive_lock.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,7 +27,7 @@ class DriveLockTest : public DosTest {
     StartWithC();
   }
   void TearDown() override {
-    dos::UnlockDrives();
+    drives::UnlockDrives();
     here_.reset();
   }
 
@@ -42,12 +42,12 @@ class DriveLockTest : public DosTest {
 };
 
 TEST_F(DriveLockTest, AProgramOnAnOverlappingTreeNamesTheHolderAndGivesUp) {
-  dos::LockDrives([](const std::string&) {});
+  drives::LockDrives([](const std::string&) {});
   // Inside the drive, and above it: both overlap.
   for (const std::string folder : {"c/MORVA", "."}) {
     SCOPED_TRACE(folder);
     const ProcessRun run = MakeDictionary(folder);
-    EXPECT_EQ(run.code, dos::kExitDrivesInUse);
+    EXPECT_EQ(run.code, drives::kExitDrivesInUse);
     EXPECT_NE(run.err.find("(process " + std::to_string(getpid()) + ")"), std::string::npos) << run.err;
     EXPECT_FALSE(tree.Exists(folder + "/X.DIC"));
   }
@@ -56,10 +56,10 @@ TEST_F(DriveLockTest, AProgramOnAnOverlappingTreeNamesTheHolderAndGivesUp) {
 }
 
 TEST_F(DriveLockTest, AProgramWaitsForTheDrivesWhenToldTo) {
-  dos::LockDrives([](const std::string&) {});
+  drives::LockDrives([](const std::string&) {});
   std::thread release([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    dos::UnlockDrives();
+    drives::UnlockDrives();
   });
   const ProcessRun run = MakeDictionary("c/MORVA", {{"MORVA_LOCK_WAIT", "30"}});
   release.join();
@@ -78,7 +78,7 @@ TEST_F(DriveLockTest, AKilledHolderBlocksNobody) {
     // the test framework.
     close(ready[0]);
     try {
-      dos::LockDrives([](const std::string&) {});
+      drives::LockDrives([](const std::string&) {});
     } catch (...) {
       _exit(1);
     }
@@ -91,7 +91,7 @@ TEST_F(DriveLockTest, AKilledHolderBlocksNobody) {
   char locked = 0;
   ASSERT_EQ(read(ready[0], &locked, 1), 1) << "the holder could not lock the drives";
   close(ready[0]);
-  EXPECT_EQ(MakeDictionary("c/MORVA").code, dos::kExitDrivesInUse);
+  EXPECT_EQ(MakeDictionary("c/MORVA").code, drives::kExitDrivesInUse);
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
   EXPECT_EQ(MakeDictionary("c/MORVA").code, 0);

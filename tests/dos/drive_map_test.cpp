@@ -2,7 +2,7 @@
 // directories, path resolution and the drive parameter blocks.
 #include "dos/byte_file.h"
 #include "dos/directory_search.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "dos/machine.h"
 #include "dos/text_file.h"
 #include "dos_fixture.h"
@@ -45,7 +45,7 @@ TEST_F(DriveMapTest, MalformedVariablesNameTheVariableAndTheEntry) {
     try {
       dos::StartDos("");
       ADD_FAILURE() << "no StartError for " << c2.variable << "=" << c2.value;
-    } catch (const dos::StartError& error) {
+    } catch (const drives::StartError& error) {
       const std::string message = error.what();
       EXPECT_EQ(message.rfind(c2.variable, 0), 0u) << message;
       EXPECT_NE(message.find(c2.mustName), std::string::npos) << message;
@@ -76,7 +76,7 @@ TEST_F(DriveMapTest, BiosDatesAreDatesACalendarHas) {
       for (std::uint16_t offset = 0xFFF5; offset <= 0xFFFC; ++offset)
         date += static_cast<char>(dos::BiosRomByte(offset));
       EXPECT_EQ(date, c.date);
-    } catch (const dos::StartError& error) {
+    } catch (const drives::StartError& error) {
       EXPECT_FALSE(c.accepted) << c.date << ": " << error.what();
       EXPECT_NE(std::string(error.what()).find(std::string("\"FC,00,") + c.date + "\""),
                 std::string::npos)

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "dos/run_journal.h"
+#include "changes/journal_file.h"
+#include "changes/run_journal.h"
 #include "dos/text_file.h"
 #include "dos_fixture.h"
 
@@ -16,14 +17,14 @@ class RunJournalTest : public DosTest {
 
   // One run of a program that writes a file.
   void RunWriting(const std::string& program, const std::string& dosPath) {
-    dos::StartJournal(program);
+    changes::StartJournal(program);
     dos::TextFile file;
     file.Assign(dosPath);
     file.Rewrite();
     file.WriteLn("text");
     file.Close();
     ASSERT_EQ(dos::IoResult(), dos::kIoOk);
-    dos::EndJournal();
+    changes::EndJournal();
   }
 };
 
@@ -31,14 +32,14 @@ TEST_F(RunJournalTest, EachProgramKeepsItsLastTwentyRunsPrivately) {
   StartWithC();
   RunWriting("morvacfg", "C:\\COLOURS.TXT");
   for (int run = 0; run < 22; ++run) RunWriting("morvain", "C:\\F" + std::to_string(run) + ".TXT");
-  const std::vector<std::string> runs = dos::detail::JournalsOf("morvain");
-  ASSERT_EQ(runs.size(), dos::kKeptRuns);
-  dos::detail::RunJournal newest, oldest;
-  ASSERT_TRUE(dos::detail::ReadJournal(runs.front(), newest));
-  ASSERT_TRUE(dos::detail::ReadJournal(runs.back(), oldest));
-  EXPECT_EQ(newest.records.at(0).dosPath, "C:\\F21.TXT");
-  EXPECT_EQ(oldest.records.at(0).dosPath, "C:\\F2.TXT");
-  EXPECT_EQ(dos::detail::JournalsOf("morvacfg").size(), 1u);
+  const std::vector<std::string> runs = changes::JournalsOf("morvain");
+  ASSERT_EQ(runs.size(), changes::kKeptRuns);
+  changes::RunJournal newest, oldest;
+  ASSERT_TRUE(changes::ReadJournal(runs.front(), newest));
+  ASSERT_TRUE(changes::ReadJournal(runs.back(), oldest));
+  EXPECT_EQ(newest.records.at(0).name.label, "C:\\F21.TXT");
+  EXPECT_EQ(oldest.records.at(0).name.label, "C:\\F2.TXT");
+  EXPECT_EQ(changes::JournalsOf("morvacfg").size(), 1u);
 
   struct stat info {};
   ASSERT_EQ(stat(runs.front().c_str(), &info), 0);
@@ -49,9 +50,9 @@ TEST_F(RunJournalTest, EachProgramKeepsItsLastTwentyRunsPrivately) {
 
 TEST_F(RunJournalTest, ARunThatChangesNothingKeepsNone) {
   StartWithC();
-  dos::StartJournal("morvain");
-  dos::EndJournal();
-  EXPECT_TRUE(dos::detail::JournalsOf("morvain").empty());
+  changes::StartJournal("morvain");
+  changes::EndJournal();
+  EXPECT_TRUE(changes::JournalsOf("morvain").empty());
   EXPECT_FALSE(fs::exists(tree.Path("state/morva/journal")));
 }
 
@@ -60,7 +61,7 @@ TEST_F(RunJournalTest, AJournalThatCannotBeWrittenLeavesTheRunAsItIs) {
   tree.Write("state", "a file where the journals' directory would be");
   RunWriting("morvain", "C:\\F.TXT");
   EXPECT_EQ(tree.Read("c/F.TXT"), "text\r\n");
-  EXPECT_TRUE(dos::detail::JournalsOf("morvain").empty());
+  EXPECT_TRUE(changes::JournalsOf("morvain").empty());
 }
 
 }  // namespace

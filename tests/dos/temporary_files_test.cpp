@@ -1,6 +1,6 @@
 // The table of temporary files: every way a temporary file ends frees its
 // place, and RemoveTemporaryFiles takes away exactly the unfinished files.
-#include "dos/temporary_files.h"
+#include "host/temporary_files.h"
 
 #include "dos/text_file.h"
 #include "dos_fixture.h"
@@ -60,7 +60,7 @@ TEST_P(TemporaryFilesTest, RemovingTakesTheUnfinishedFilesAndNothingElse) {
   const bool hidden = GetParam();
   ASSERT_EQ(FileNames(tree.Path("c")).size(), hidden ? 3u : 2u);
   ASSERT_EQ(FileNames(tree.Path("c/SUB")).size(), hidden ? 2u : 1u);
-  dos::RemoveTemporaryFiles();
+  host::RemoveTemporaryFiles();
   EXPECT_EQ(FileNames(tree.Path("c")), (std::set<std::string>{"MORVA.CFG", "SUB"}));
   EXPECT_EQ(FileNames(tree.Path("c/SUB")), std::set<std::string>{"DONE.TXT"});
   EXPECT_EQ(tree.Read("c/MORVA.CFG"), "/E72\r\n");

@@ -19,7 +19,7 @@
 
 #include "dos/byte_file.h"
 #include "dos/directory_search.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "support/file_size_limit.h"
 #include "support/installer_run.h"
 #include "support/user_xattrs.h"

@@ -8,7 +8,7 @@
 
 #include "common/text.h"
 #include "dialogue/directory_entry.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "dos/io_result.h"
 #include "installer/main_flow.h"
 #include "support/installer_run.h"

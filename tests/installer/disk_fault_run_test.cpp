@@ -26,11 +26,11 @@ const std::set<int> kStepCodes = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12
 // The copy results that a failing call of each kind may give: a failed
 // create 2, a failed write 4 (7 where it is the sync of the close), a
 // failed rename or close 7.
-const std::map<dos::HostCallKind, std::set<int>> kCopyResults = {
-    {dos::HostCallKind::Create, {2}},
-    {dos::HostCallKind::Write, {4, 7}},
-    {dos::HostCallKind::Rename, {7}},
-    {dos::HostCallKind::Close, {7}},
+const std::map<host::HostCallKind, std::set<int>> kCopyResults = {
+    {host::HostCallKind::Create, {2}},
+    {host::HostCallKind::Write, {4, 7}},
+    {host::HostCallKind::Rename, {7}},
+    {host::HostCallKind::Close, {7}},
 };
 
 // Whether a run with a failing call ended with the message of its step, on

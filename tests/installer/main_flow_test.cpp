@@ -6,7 +6,7 @@
 
 #include "dialogue/dialogue.h"
 #include "dialogue/run_state.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "installer/main_flow.h"
 #include "support/installer_run.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "dialogue/dialogue.h"
-#include "dos/drive_lock.h"
+#include "drives/drive_lock.h"
 #include "support/process_run.h"
 #include "support/program_run.h"
 #include "support/sample_world.h"
@@ -152,7 +152,7 @@ TEST(DrivesInUse, TwoInstallationsAtOnceNeverLoseTheUsersWords) {
         ++completed;
         EXPECT_NE(run.out.find(kInstallationCompleted), std::string::npos) << run.out;
       } else {
-        EXPECT_EQ(run.code, dos::kExitDrivesInUse) << run.out << run.err;
+        EXPECT_EQ(run.code, drives::kExitDrivesInUse) << run.out << run.err;
         EXPECT_NE(run.err.find("morvain: drive "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("is in use by morvain (process "), std::string::npos) << run.err;
       }

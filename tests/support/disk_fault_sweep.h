@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/disk_calls.h"
+#include "host/disk_calls.h"
 #include "support/scratch_tree.h"
 
 // The call of a run that fails (counted from 1; 0 for a complete run) and
@@ -28,7 +28,7 @@
 struct DiskFault {
   long call = 0;
   int hostError = 0;
-  dos::HostCallKind kind = dos::HostCallKind::Write;
+  host::HostCallKind kind = host::HostCallKind::Write;
 
   std::string Describe() const {
     static const char* const kKinds[] = {"a write", "a create", "a rename", "a close"};
@@ -78,19 +78,19 @@ class WorldsInMemory {
 inline long SweepDiskFaults(int hostError, const SweptRun& swept) {
   WorldsInMemory inMemory;
   swept.prepare();
-  dos::PlanHostFault(0, hostError);
+  host::PlanHostFault(0, hostError);
   swept.run();
-  const long calls = dos::HostCallsCounted();
-  dos::EndHostFaultPlan();
+  const long calls = host::HostCallsCounted();
+  host::EndHostFaultPlan();
   swept.check(DiskFault{});
   for (long call = 1; call <= calls; ++call) {
     swept.prepare();
-    dos::PlanHostFault(call, hostError);
+    host::PlanHostFault(call, hostError);
     swept.run();
-    const DiskFault fault{call, hostError, dos::HostFaultKind()};
+    const DiskFault fault{call, hostError, host::HostFaultKind()};
     // A run is the same as the complete one up to its failing call.
-    EXPECT_TRUE(dos::HostFaultHappened()) << fault.Describe() << ": the run never made it";
-    dos::EndHostFaultPlan();
+    EXPECT_TRUE(host::HostFaultHappened()) << fault.Describe() << ": the run never made it";
+    host::EndHostFaultPlan();
     swept.check(fault);
   }
   return calls;

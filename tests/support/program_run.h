@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "dos/drives.h"
+#include "dos/drive_services.h"
 #include "program/program.h"
 #include "support/in_directory.h"
 #include "support/scratch_tree.h"

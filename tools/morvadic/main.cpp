@@ -17,10 +17,10 @@
 #include "dos/directory_search.h"
 #include "dos/dos_names.h"
 #include "dos/dos_start.h"
-#include "dos/drive_lock.h"
-#include "dos/drives.h"
+#include "drives/drive_lock.h"
+#include "dos/drive_services.h"
 #include "dos/io_result.h"
-#include "dos/temporary_files.h"
+#include "host/temporary_files.h"
 #include "program/command_line.h"
 #include "word_list.h"
 
@@ -80,7 +80,7 @@ DictionaryFile MapDictionaryFile(const std::string& hostPath) {
   dos::MapDrive('C', path.parent_path().string());
   // The dictionary may lie on a drive an installer is writing to: the tool
   // waits for it or gives up, as a second installer would.
-  dos::LockDrives([](const std::string& message) { std::cerr << "morvadic: " << message << '\n'; });
+  drives::LockDrives([](const std::string& message) { std::cerr << "morvadic: " << message << '\n'; });
   // DOS matches names in any case, so the layer says whether the file is
   // there.
   const std::string dosPath = "C:\\" + name;
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
   if (const auto answered = AnswerHelpOrVersion("morvadic", kHelp, argc, argv)) return *answered;
   // A signal that ends the tool while it writes a dictionary back takes the
   // unfinished new file with it; the dictionary keeps its old contents.
-  crt::SetSignalCleanup(dos::RemoveTemporaryFiles);
+  crt::SetSignalCleanup(host::RemoveTemporaryFiles);
   crt::CatchDeadlySignals();
   try {
     const int code = Run(std::vector<std::string>(argv + 1, argv + argc));
@@ -252,10 +252,10 @@ int main(int argc, char** argv) {
     return code;
   } catch (const ToolError& error) {
     std::cerr << "morvadic: " << error.message << '\n';
-  } catch (const dos::DrivesInUse& error) {
+  } catch (const drives::DrivesInUse& error) {
     std::cerr << "morvadic: " << error.what() << '\n';
-    return dos::kExitDrivesInUse;
-  } catch (const dos::StartError& error) {
+    return drives::kExitDrivesInUse;
+  } catch (const drives::StartError& error) {
     std::cerr << "morvadic: " << error.what() << '\n';
   }
   return kFailed;

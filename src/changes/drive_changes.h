@@ -1,0 +1,23 @@
+// Every change the programs make on a drive passes here, before and after
+// it is made: a preview makes it in its copies instead (preview_copies.h),
+// a real run journals it (run_journal.h).
+#pragma once
+
+#include "changes/changed_name.h"
+#include "changes/entry_state.h"
+#include "host/root.h"
+
+namespace changes {
+
+// Whether a change may go ahead: in a preview, the directory that takes it
+// must have been copied and the name found again in the copy.
+enum class ChangeStart { Ready, CopyFailed, NameLost };
+
+// Before a change to what a resolved name holds. In a preview the target is
+// resolved again, into the copy that takes the change.
+ChangeStart BeginChange(const ChangedName& name, host::Target& target);
+// After it, whether it was made or failed; with what a file written anew
+// holds, when that is known (entry_state.h).
+void EndChange(const ChangedName& name, const KnownBytes* written = nullptr);
+
+}  // namespace changes

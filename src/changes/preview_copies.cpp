@@ -1,0 +1,314 @@
+// The preview's copies of drive directories, in a scratch directory of
+// their own, and the maps that lead paths to them.
+#include "changes/preview_copies.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "host/fd.h"
+#include "host/file_marks.h"
+#include "host/place.h"
+#include "host/substitution.h"
+
+namespace changes {
+namespace {
+
+using Key = std::pair<dev_t, ino_t>;
+
+struct Copy {
+  host::Fd copy;  // O_PATH
+  host::Fd real;  // O_PATH
+};
+
+struct Overlay {
+  bool active = false;
+  std::string scratchParent;
+  std::string scratchName;
+  host::Fd scratch;  // O_RDONLY
+  int copiesMade = 0;
+  std::map<Key, Copy> copies;        // by the drive directory's identity
+  std::map<Key, Key> copyOf;         // a copy's identity to its drive directory's
+  std::map<Key, host::Fd> standIns;  // a stand-in's identity to the drive directory (O_PATH)
+  std::vector<std::string> changed;
+  std::vector<PreviewMove> moves;
+  std::map<std::string, host::Fd> printers;  // by device, in memory
+};
+
+Overlay& TheOverlay() {
+  static Overlay overlay;
+  return overlay;
+}
+
+// A dot name, which no listing of the programs shows, should a drive hold it.
+constexpr char kScratchPrefix[] = ".morva-preview-";
+
+bool KeyOf(int fd, Key& key, struct stat* info = nullptr) {
+  struct stat own {};
+  struct stat& use = info ? *info : own;
+  if (fstat(fd, &use) != 0) return false;
+  key = {use.st_dev, use.st_ino};
+  return true;
+}
+
+bool KeepsUserAttributes(const std::string& dir) {
+  const std::string probe = dir + "/.morva-probe-" + std::to_string(getpid());
+  const host::Fd fd(open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  const bool keeps = fd && fsetxattr(fd.Get(), "user.morva-probe", "1", 1, 0) == 0;
+  unlink(probe.c_str());
+  return keeps;
+}
+
+// Memory where /dev/shm is a memory file system that keeps files' marks,
+// else the host's directory for temporary files.
+std::string ScratchParent() {
+  struct statfs info {};
+  if (statfs("/dev/shm", &info) == 0 && info.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK) == 0 &&
+      KeepsUserAttributes("/dev/shm"))
+    return "/dev/shm";
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && tmp[0] == '/' ? tmp : "/tmp";
+}
+
+// Copies of previews that a signal ended: their process is gone.
+void RemoveLeftCopies(const std::string& parent) {
+  DIR* listing = opendir(parent.c_str());
+  if (!listing) return;
+  std::vector<std::string> left;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.rfind(kScratchPrefix, 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + sizeof kScratchPrefix - 1, nullptr, 10);
+    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) left.push_back(name);
+  }
+  closedir(listing);
+  const host::Fd dir(open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const std::string& name : left) host::RemoveTreeAt(dir.Get(), name);
+}
+
+// Gives a copy the permissions, owner, marks and date of what it copies.
+bool CopyMarks(int fromFd, int toFd, const struct stat& info) {
+  if (geteuid() == 0) {
+    const int ignored = fchown(toFd, info.st_uid, info.st_gid);
+    (void)ignored;
+  }
+  if (!host::CopyMarks(fromFd, toFd)) return false;
+  const struct timespec times[2] = {info.st_atim, info.st_mtim};
+  return fchmod(toFd, info.st_mode & 07777) == 0 && futimens(toFd, times) == 0;
+}
+
+bool CopyFile(int fromDir, int toDir, const std::string& name) {
+  const host::Fd from(host::OpenAt(fromDir, name, O_RDONLY | O_NONBLOCK));
+  struct stat info {};
+  if (!from || fstat(from.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const host::Fd to(host::OpenAt(toDir, name, O_RDWR | O_CREAT | O_EXCL, 0600));
+  if (!to) return false;
+  std::vector<char> buffer(65536);
+  for (;;) {
+    ssize_t got = read(from.Get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t now = write(to.Get(), buffer.data() + put, static_cast<std::size_t>(got - put));
+      if (now < 0 && errno == EINTR) continue;
+      if (now <= 0) return false;
+      put += now;
+    }
+  }
+  return CopyMarks(from.Get(), to.Get(), info);
+}
+
+bool CopyDirectoryMarks(int fromDir, const std::string& name, int toDir) {
+  const host::Fd from(host::OpenAt(fromDir, name, O_RDONLY | O_DIRECTORY));
+  const host::Fd to(host::OpenAt(toDir, name, O_RDONLY | O_DIRECTORY));
+  struct stat info {};
+  return from && to && fstat(from.Get(), &info) == 0 && CopyMarks(from.Get(), to.Get(), info);
+}
+
+// Copies a drive directory into the scratch directory: 0 or the errno.
+int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
+  const std::string name = std::string("d") + std::to_string(++overlay.copiesMade);
+  if (mkdirat(overlay.scratch.Get(), name.c_str(), 0700) != 0) return errno;
+  const host::Fd copy(host::OpenAt(overlay.scratch.Get(), name, O_RDONLY | O_DIRECTORY));
+  const host::Fd source(host::OpenAt(realFd, "", O_RDONLY | O_DIRECTORY));
+  DIR* listing = copy && source ? fdopendir(host::Duplicate(source.Get()).Release()) : nullptr;
+  if (!listing) return errno ? errno : EIO;
+  std::vector<std::pair<Key, host::Fd>> standIns;
+  int error = 0;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string child = entry->d_name;
+    struct stat info {};
+    if (child == "." || child == ".." || fstatat(source.Get(), child.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    if (S_ISREG(info.st_mode)) {
+      if (!CopyFile(source.Get(), copy.Get(), child)) error = errno ? errno : EIO;
+    } else if (S_ISDIR(info.st_mode)) {
+      Key standIn;
+      host::Fd real(host::OpenAt(source.Get(), child, O_PATH | O_DIRECTORY));
+      host::Fd made;
+      if (!real || mkdirat(copy.Get(), child.c_str(), 0700) != 0 ||
+          !(made = host::Fd(host::OpenAt(copy.Get(), child, O_PATH | O_DIRECTORY))) ||
+          !KeyOf(made.Get(), standIn) || !CopyDirectoryMarks(source.Get(), child, copy.Get()))
+        error = errno ? errno : EIO;
+      else standIns.emplace_back(standIn, std::move(real));
+    } else if (S_ISLNK(info.st_mode)) {
+      char text[4096];
+      const ssize_t length = readlinkat(source.Get(), child.c_str(), text, sizeof text - 1);
+      if (length >= 0) text[length] = '\0';
+      if (length < 0 || symlinkat(text, copy.Get(), child.c_str()) != 0) error = errno ? errno : EIO;
+    }
+    if (error) break;
+  }
+  closedir(listing);
+  struct stat info {};
+  Key copyKey;
+  if (!error && (fstat(source.Get(), &info) != 0 || !CopyMarks(source.Get(), copy.Get(), info) ||
+                 !KeyOf(copy.Get(), copyKey)))
+    error = errno ? errno : EIO;
+  if (error) {
+    host::RemoveTreeAt(overlay.scratch.Get(), name);
+    return error;
+  }
+  for (auto& [key, real] : standIns) overlay.standIns[key] = std::move(real);
+  overlay.copies[realKey] = {host::Fd(host::OpenAt(copy.Get(), "", O_PATH | O_DIRECTORY)),
+                             host::Duplicate(realFd)};
+  overlay.copyOf[copyKey] = realKey;
+  return 0;
+}
+
+// The copies stand in for the drive directories they copy; a stand-in of
+// a subdirectory leads back to the drive's own.
+class Copies : public host::Substitution {
+ public:
+  host::Fd Seen(host::Fd dir, int flags) const override {
+    const Overlay& overlay = TheOverlay();
+    Key key;
+    if (!KeyOf(dir.Get(), key)) return dir;
+    if (const auto standIn = overlay.standIns.find(key); standIn != overlay.standIns.end()) {
+      host::Fd real(host::OpenAt(standIn->second.Get(), "", flags));
+      if (!real || !KeyOf(real.Get(), key)) return real;
+      dir = std::move(real);
+    }
+    if (const auto copy = overlay.copies.find(key); copy != overlay.copies.end())
+      return host::Fd(host::OpenAt(copy->second.copy.Get(), "", flags));
+    return dir;
+  }
+
+  host::Fd Real(int dirFd) const override {
+    const Overlay& overlay = TheOverlay();
+    Key key;
+    if (KeyOf(dirFd, key))
+      if (const auto real = overlay.copyOf.find(key); real != overlay.copyOf.end())
+        return host::Duplicate(overlay.copies.at(real->second).real.Get());
+    return host::Duplicate(dirFd);
+  }
+};
+
+const Copies copies;
+
+// Whether a directory lies in the scratch directory: a copy, or one the
+// run made in a copy.
+bool InScratch(int dirFd) {
+  struct stat scratch {};
+  return fstat(TheOverlay().scratch.Get(), &scratch) == 0 && host::IsAtOrBelow(dirFd, host::IdentityOf(scratch));
+}
+
+// Makes the directory a copy unless it is one, or one the run made.
+int MakeCopy(int dirFd) {
+  Overlay& overlay = TheOverlay();
+  Key key;
+  if (!KeyOf(dirFd, key)) return errno;
+  // A copy, a drive directory already copied (resolved before its copy was
+  // made), or a directory the run made.
+  if (overlay.copyOf.count(key) || overlay.copies.count(key) || InScratch(dirFd)) return 0;
+  return CopyDirectory(overlay, dirFd, key);
+}
+
+}  // namespace
+
+bool StartPreview() {
+  Overlay& overlay = TheOverlay();
+  overlay = Overlay{};
+  overlay.scratchParent = ScratchParent();
+  RemoveLeftCopies(overlay.scratchParent);
+  std::string pattern = overlay.scratchParent + "/" + kScratchPrefix + std::to_string(getpid()) + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) return false;
+  overlay.scratchName = pattern.substr(pattern.rfind('/') + 1);
+  overlay.scratch.Reset(open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!overlay.scratch) return false;
+  overlay.active = true;
+  host::SetSubstitution(&copies);
+  return true;
+}
+
+bool PreviewActive() { return TheOverlay().active; }
+
+void EndPreview() {
+  Overlay& overlay = TheOverlay();
+  if (overlay.active) host::SetSubstitution(nullptr);
+  if (!overlay.scratchName.empty()) {
+    const host::Fd parent(open(overlay.scratchParent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    host::RemoveTreeAt(parent.Get(), overlay.scratchName);
+  }
+  overlay = Overlay{};
+}
+
+void NotePreviewChange(const std::string& label) {
+  std::vector<std::string>& changed = TheOverlay().changed;
+  if (std::find(changed.begin(), changed.end(), label) == changed.end()) changed.push_back(label);
+}
+
+void NotePreviewMove(bool rename, const std::string& from, const std::string& to) {
+  if (PreviewActive()) TheOverlay().moves.push_back({rename, from, to});
+}
+
+const std::vector<std::string>& PreviewChangedNames() { return TheOverlay().changed; }
+const std::vector<PreviewMove>& PreviewMoves() { return TheOverlay().moves; }
+
+int PreviewPrinter(const std::string& device) {
+  host::Fd& output = TheOverlay().printers[device];
+  if (!output) output.Reset(memfd_create(("morva-preview-" + device).c_str(), MFD_CLOEXEC));
+  if (!output) return -1;
+  return open(host::AnchoredPath(output.Get(), "").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+}
+
+std::vector<std::pair<std::string, std::string>> PreviewPrinted() {
+  std::vector<std::pair<std::string, std::string>> printed;
+  for (const auto& [device, output] : TheOverlay().printers) {
+    std::string bytes;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+      const ssize_t got = pread(output.Get(), buffer, sizeof buffer, at);
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+      at += got;
+    }
+    printed.emplace_back(device, bytes);
+  }
+  return printed;
+}
+
+ChangeStart CopyBeforeChange(const ChangedName& name, host::Target& target) {
+  if (!PreviewActive()) return ChangeStart::Ready;
+  if (MakeCopy(target.place.dir.Get()) != 0) return ChangeStart::CopyFailed;
+  if (!ResolveChangedName(name, target)) return ChangeStart::NameLost;
+  if (!target.link) return ChangeStart::Ready;
+  if (MakeCopy(target.linkEnd.dir.Get()) != 0) return ChangeStart::CopyFailed;
+  return ResolveChangedName(name, target) ? ChangeStart::Ready : ChangeStart::NameLost;
+}
+
+}  // namespace changes

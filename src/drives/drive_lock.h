@@ -1,0 +1,34 @@
+// One run at a time. A program that will write to the drives locks them for
+// the whole run (host/directory_lock.h): each mapped drive's directory
+// exclusively and every directory above it shared, which every MORVA
+// program does the same way. Two runs whose drives overlap (the same
+// directory, one drive's directory inside the other's, or a dictionary's
+// directory inside a drive) thus never write at the same time, while runs
+// on separate trees go on side by side.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace drives {
+
+// The exit code of a program that gave up because another run held its
+// drives: a temporary failure, worth trying again later.
+constexpr int kExitDrivesInUse = 75;
+
+// Another run holds a drive this one would write to; the message names the
+// drive, the program and its process.
+struct DrivesInUse : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Locks every mapped drive for this run. When another run holds one, tells
+// so through waiting and tries again for up to MORVA_LOCK_WAIT seconds (none
+// unless set), then throws DrivesInUse.
+void LockDrives(const std::function<void(const std::string&)>& waiting);
+
+// Gives the drives back (also done when the drives are started again).
+void UnlockDrives();
+
+}  // namespace drives

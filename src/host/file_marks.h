@@ -1,0 +1,23 @@
+// A file's marks: the extended attribute in which the DOS emulators keep
+// what a file's permissions cannot say (hidden, system, archive). The host
+// layer only keeps and copies them as the bytes they are.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+constexpr char kMarksAttribute[] = "user.DOSATTRIB";
+
+// The marks of an open file or directory as stored; none when it has none
+// (or the file system keeps no extended attributes).
+std::optional<std::string> ReadMarks(int fd);
+// Gives an open file the marks given. False, with errno set, when they
+// cannot be stored.
+bool WriteMarks(int fd, const std::string& marks);
+// Copies the marks from one open file to another, when the first has any.
+// False, with errno set, when they cannot be stored.
+bool CopyMarks(int fromFd, int toFd);
+
+}  // namespace host
