@@ -21,6 +21,10 @@ struct ChangedName {
   std::vector<std::string> Path() const;
 };
 
+// Whether a change may go ahead: in a preview, the directory that takes it
+// must have been copied and the name found again in the copy.
+enum class ChangeStart { Ready, CopyFailed, NameLost };
+
 // Resolves the name again beneath its drive's root (as a substitution
 // shows it, host/substitution.h). False when the drive is not mapped or
 // the route no longer leads to the directory.

@@ -9,10 +9,6 @@
 
 namespace changes {
 
-// Whether a change may go ahead: in a preview, the directory that takes it
-// must have been copied and the name found again in the copy.
-enum class ChangeStart { Ready, CopyFailed, NameLost };
-
 // Before a change to what a resolved name holds. In a preview the target is
 // resolved again, into the copy that takes the change.
 ChangeStart BeginChange(const ChangedName& name, host::Target& target);

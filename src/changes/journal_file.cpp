@@ -4,11 +4,11 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "changes/journal_text.h"
-#include "changes/run_journal.h"
 
 namespace changes {
 namespace {
@@ -21,6 +21,14 @@ bool ReadLetter(std::istream& fields, int& drive) {
 }
 
 }  // namespace
+
+std::string JournalDirectory() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') return std::string(state) + "/morva/journal";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/state/morva/journal";
+  return "";
+}
 
 std::vector<std::string> JournalsOf(const std::string& program) {
   std::vector<std::string> runs;

@@ -50,6 +50,9 @@ struct RunJournal {
   bool complete = true;                   // every change was journalled
 };
 
+// $XDG_STATE_HOME/morva/journal, or ~/.local/state/morva/journal.
+std::string JournalDirectory();
+
 // The journal directories of a program's runs, newest first.
 std::vector<std::string> JournalsOf(const std::string& program);
 bool ReadJournal(const std::string& directory, RunJournal& journal);

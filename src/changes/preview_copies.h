@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "changes/changed_name.h"
-#include "changes/drive_changes.h"
 #include "host/root.h"
 
 namespace changes {

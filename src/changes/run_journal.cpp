@@ -97,14 +97,6 @@ std::string Letter(int drive) { return std::string(1, static_cast<char>('A' + dr
 
 }  // namespace
 
-std::string JournalDirectory() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && state[0] == '/') return std::string(state) + "/morva/journal";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.local/state/morva/journal";
-  return "";
-}
-
 void StartJournal(const std::string& program) {
   Journal& journal = TheJournal();
   journal = Journal{};

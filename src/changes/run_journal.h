@@ -25,9 +25,6 @@ void StartJournal(const std::string& program);
 // beyond the last kKeptRuns. Does nothing when no journal was started.
 void EndJournal();
 
-// $XDG_STATE_HOME/morva/journal, or ~/.local/state/morva/journal.
-std::string JournalDirectory();
-
 // Called around every change on a drive (drive_changes.h): before, to
 // record what the name held when the run first touches it; after, to
 // record what it holds now. Nothing happens while no journal is started.

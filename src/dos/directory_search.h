@@ -7,17 +7,9 @@
 #include <memory>
 #include <string>
 
-namespace dos {
+#include "dos/file_attr.h"
 
-enum FileAttr : std::uint8_t {
-  kReadOnly = 0x01,
-  kHidden = 0x02,
-  kSystem = 0x04,
-  kVolumeLabel = 0x08,
-  kDirectory = 0x10,
-  kArchive = 0x20,
-  kAnyFile = 0x3F,
-};
+namespace dos {
 
 struct DirectoryListing;  // the layer's snapshot of one host directory
 

@@ -10,7 +10,7 @@
 #include <map>
 #include <utility>
 
-#include "dos/directory_search.h"
+#include "dos/file_attr.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
 #include "host/directory_entries.h"

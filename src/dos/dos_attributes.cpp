@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dos/directory_search.h"
+#include "dos/file_attr.h"
 #include "host/file_marks.h"
 #include "host/place.h"
 

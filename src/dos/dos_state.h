@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/machine.h"
+#include "dos/date.h"
 #include "host/fd.h"
 #include "host/place.h"
 

@@ -7,13 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/date.h"
+
 namespace dos {
 
-struct Date {
-  int year;   // four digits
-  int month;  // 1 to 12
-  int day;    // 1 to 31
-};
 Date Today();  // MORVA_TODAY=YYYY-MM-DD, else the host's date
 
 struct Version {

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <optional>
 
-#include "drives/drive_start.h"
+#include "drives/start_error.h"
 
 namespace drives {
 namespace {

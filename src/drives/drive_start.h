@@ -4,17 +4,12 @@
 // drives (drive_lock.h).
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace drives {
+#include "drives/start_error.h"
 
-// A malformed variable; the message names the variable and the entry (or
-// the file and line).
-struct StartError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+namespace drives {
 
 // Forgets the drives and maps them anew from the environment. Throws
 // StartError, having mapped nothing, for a malformed MORVA_DRIVES,

@@ -182,6 +182,25 @@ TEST(DriveSearchThreads, RandomDrivesGiveThePlainWalksResult) {
   }
 }
 
+// A link met first leads into a real subtree that a helper has walked by
+// then: the link lies too deep for DOS to look into, so the walk met the
+// subtree's top and nothing below it, and a walk on one thread never enters
+// the subtree again. All of what the helper found there is dropped, its
+// second subdirectory too, which nothing met before. The long first branch
+// keeps the program's thread busy while the helper takes the subtree.
+TEST(DriveSearchThreads, ASubtreeMetThroughALinkIsDroppedWhole) {
+  InstallerTree tree;
+  const std::string deep = "c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG";
+  tree.Dir(deep);
+  for (int sub = 0; sub < 3000; ++sub) tree.Dir("c/AAAAAAAA/B" + std::to_string(sub));
+  ASSERT_EQ(symlink(tree.Path("c/ZZZZZZZZ").c_str(), tree.Path(deep + "/LINK").c_str()), 0);
+  tree.Dir("c/ZZZZZZZZ/S1");
+  tree.Write("c/ZZZZZZZZ/S2/ACAD.LSP", "");
+  const SearchResult plain = SearchWith(tree, "plain");
+  EXPECT_EQ(plain.lspCount, 0) << plain;
+  for (int round = 0; round < 5; ++round) EXPECT_EQ(SearchWith(tree, "2"), plain) << "round " << round;
+}
+
 TEST(DriveSearchThreads, ThreadsAsTold) {
   // The most threads the process has while the search walks, sampled from
   // beside it: one thread walks without a helper, two with one. A count

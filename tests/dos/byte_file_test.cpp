@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 
 namespace {
 

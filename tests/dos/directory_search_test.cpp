@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 #include "support/user_xattrs.h"
 
 namespace {

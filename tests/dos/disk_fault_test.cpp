@@ -11,7 +11,7 @@
 #include "dos/byte_file.h"
 #include "host/disk_calls.h"
 #include "dos/text_file.h"
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 
 namespace {
 

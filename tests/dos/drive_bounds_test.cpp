@@ -9,7 +9,7 @@
 #include "dos/directory_search.h"
 #include "dos/drive_services.h"
 #include "dos/text_file.h"
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 #include "support/program_run.h"
 
 namespace {
@@ -28,6 +28,7 @@ class DriveBoundsTest : public DosTest, public ::testing::WithParamInterface<boo
     Link("ACAD/ACAD.PGP", "c/INFILE.PGP");
     Link("../outside", "c/OUT");
     Link(tree.Path("outside").string(), "c/ABSOUT");
+    Link(tree.Path("c/ACAD").string(), "c/ABSIN");
     Link("../outside/SECRET.TXT", "c/OUTFILE.TXT");
     Link("OUT", "c/CHAIN");
     Link("LOOP", "c/LOOP");
@@ -84,6 +85,7 @@ TEST_P(DriveBoundsTest, NoPathLeavesItsDrive) {
        "C:\\OUTSIDE\\SECRET.TXT", ""},
       {"a link to a folder of the drive", "C:\\IN\\ACAD.PGP", "C:\\IN\\ACAD.PGP", "inside\n"},
       {"a link to a file of the drive", "C:\\INFILE.PGP", "C:\\INFILE.PGP", "inside\n"},
+      {"an absolute link to a folder of the drive", "C:\\ABSIN\\ACAD.PGP", "C:\\ABSIN\\ACAD.PGP", "inside\n"},
       {"a relative link out of the drive", "C:\\OUT\\SECRET.TXT", "C:\\OUT\\SECRET.TXT", ""},
       {"an absolute link out of the drive", "C:\\ABSOUT\\SECRET.TXT", "C:\\ABSOUT\\SECRET.TXT", ""},
       {"a link to a file out of the drive", "C:\\OUTFILE.TXT", "C:\\OUTFILE.TXT", ""},
@@ -108,7 +110,7 @@ TEST_P(DriveBoundsTest, NoPathLeavesItsDrive) {
   EXPECT_EQ(dos::FullPath(hostSecret).rfind("C:\\", 0), 0u) << dos::FullPath(hostSecret);
   EXPECT_EQ(ReadThrough(hostSecret), "");
   // Listings show the links that stay inside and nothing else.
-  EXPECT_EQ(Listing("C:\\*.*"), (std::set<std::string>{"ACAD", "D", "IN", "INFILE.PGP"}));
+  EXPECT_EQ(Listing("C:\\*.*"), (std::set<std::string>{"ABSIN", "ACAD", "D", "IN", "INFILE.PGP"}));
   EXPECT_EQ(Listing("C:\\ACAD\\*.*"), (std::set<std::string>{".", "..", "ACAD.PGP"}));
   EXPECT_EQ(Listing("D:\\*.*"), std::set<std::string>{});
   EXPECT_EQ(Listing("C:\\OUT\\*.*"), std::set<std::string>{});

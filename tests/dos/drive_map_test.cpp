@@ -5,7 +5,7 @@
 #include "dos/drive_services.h"
 #include "dos/machine.h"
 #include "dos/text_file.h"
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 #include "program/program.h"
 
 namespace {

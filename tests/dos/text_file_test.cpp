@@ -9,7 +9,7 @@
 #include <csignal>
 
 #include "dos/directory_search.h"
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 #include "support/small_disk.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // writes; a run that stops says where.
 #include <gtest/gtest.h>
 
-#include "changes/run_journal.h"
+#include "changes/journal_file.h"
 #include "support/installer_run.h"
 #include "support/preview_patch.h"
 #include "support/sample_runs.h"

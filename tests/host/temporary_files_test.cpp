@@ -3,7 +3,7 @@
 #include "host/temporary_files.h"
 
 #include "dos/text_file.h"
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 #include "support/program_run.h"
 
 namespace {

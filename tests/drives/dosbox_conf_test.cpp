@@ -5,7 +5,7 @@
 #include <map>
 
 #include "dos/dos_start.h"
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 #include "support/process_run.h"
 
 namespace {

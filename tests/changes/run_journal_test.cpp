@@ -7,7 +7,7 @@
 #include "changes/journal_file.h"
 #include "changes/run_journal.h"
 #include "dos/text_file.h"
-#include "dos_fixture.h"
+#include "support/dos_fixture.h"
 
 namespace {
 
