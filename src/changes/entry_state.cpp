@@ -67,17 +67,20 @@ void BytesHash::Mix() {
 }
 
 std::string EntryState::Encode() const {
+  const std::string identityText =
+      std::to_string(static_cast<unsigned long long>(identity.device)) + " " +
+      std::to_string(static_cast<unsigned long long>(identity.inode)) + " ";
+  const std::string owner = std::to_string(mode) + " " + std::to_string(uid) + " " + std::to_string(gid);
   switch (kind) {
     case Kind::Absent: return "absent";
-    case Kind::Directory: return std::string("dir ") + TimeText(mtime) + " " + std::to_string(mode);
-    case Kind::Link: return std::string("link ") + Hex(linkText);
+    case Kind::Directory: return "dir " + identityText + owner;
+    case Kind::Link: return "link " + identityText + Hex(linkText);
     case Kind::File: break;
   }
   char hashText[17];
   std::snprintf(hashText, sizeof hashText, "%016llx", static_cast<unsigned long long>(hash));
-  return std::string("file ") + std::to_string(size) + " " + TimeText(mtime) + " " + std::to_string(mode) + " " +
-         std::to_string(uid) + " " + std::to_string(gid) + " " + hashText + " " +
-         (marks ? std::string("=") + Hex(*marks) : std::string("-"));
+  return "file " + identityText + std::to_string(size) + " " + TimeText(mtime) + " " + owner + " " + hashText +
+         " " + (marks ? "=" + Hex(*marks) : std::string("-"));
 }
 
 bool EntryState::Decode(const std::string& text, EntryState& state) {
@@ -85,23 +88,31 @@ bool EntryState::Decode(const std::string& text, EntryState& state) {
   std::string kind;
   in >> kind;
   state = EntryState{};
-  if (kind == "absent") return true;
+  std::string rest;
+  auto ended = [&] { return !(in >> rest); };
+  if (kind == "absent") return ended();
+  unsigned long long device = 0, inode = 0;
+  if (!(in >> device >> inode)) return false;
+  state.identity = {static_cast<dev_t>(device), static_cast<ino_t>(inode)};
   if (kind == "dir") {
     state.kind = Kind::Directory;
-    return static_cast<bool>(in >> state.mtime.tv_sec >> state.mtime.tv_nsec >> state.mode);
+    return (in >> state.mode >> state.uid >> state.gid) && ended();
   }
   if (kind == "link") {
     state.kind = Kind::Link;
     std::string hex;
-    return (in >> hex) && Unhex(hex, state.linkText);
+    return (in >> hex) && Unhex(hex, state.linkText) && ended();
   }
   if (kind != "file") return false;
   state.kind = Kind::File;
   std::string hashText, marksText;
   if (!(in >> state.size >> state.mtime.tv_sec >> state.mtime.tv_nsec >> state.mode >> state.uid >>
-        state.gid >> hashText >> marksText))
+        state.gid >> hashText >> marksText) ||
+      !ended())
     return false;
-  state.hash = std::strtoull(hashText.c_str(), nullptr, 16);
+  char* end = nullptr;
+  state.hash = std::strtoull(hashText.c_str(), &end, 16);
+  if (hashText.size() != 16 || *end != '\0') return false;
   if (marksText == "-") return true;
   std::string marks;
   if (marksText[0] != '=' || !Unhex(marksText.substr(1), marks)) return false;
@@ -113,8 +124,9 @@ bool EntryState::operator==(const EntryState& other) const {
   if (kind != other.kind) return false;
   switch (kind) {
     case Kind::Absent:
-    case Kind::Directory:
       return true;
+    case Kind::Directory:
+      return identity == other.identity && mode == other.mode && uid == other.uid && gid == other.gid;
     case Kind::Link:
       return linkText == other.linkText;
     case Kind::File:
@@ -153,8 +165,11 @@ bool ReadEntryState(const host::Target& target, EntryState& state, int copyTo, K
   struct stat info {};
   if (fstatat(place.dir.Get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT;
+  state.identity = host::IdentityOf(info);
   state.mtime = info.st_mtim;
   state.mode = info.st_mode & 07777;
+  state.uid = info.st_uid;
+  state.gid = info.st_gid;
   if (S_ISDIR(info.st_mode)) {
     state.kind = EntryState::Kind::Directory;
     return true;
@@ -171,6 +186,7 @@ bool ReadEntryState(const host::Target& target, EntryState& state, int copyTo, K
   state.kind = EntryState::Kind::File;
   const host::Fd file(host::OpenPlace(place, O_RDONLY | O_NONBLOCK));
   if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  state.identity = host::IdentityOf(info);
   state.mtime = info.st_mtim;
   state.mode = info.st_mode & 07777;
   state.uid = info.st_uid;

@@ -1,6 +1,8 @@
 // What a host name holds, as the journal records it and the undo checks
-// it: nothing, a directory, a link, or a file with its bytes' hash, size,
-// date, permissions, owner and marks (host/file_marks.h).
+// it: nothing, or a directory, a link or a file by its identity (device and
+// inode), with a directory's permissions and owner, a link's text, and a
+// file's bytes' hash, size, date, permissions, owner and marks
+// (host/file_marks.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -17,6 +19,7 @@ namespace changes {
 struct EntryState {
   enum class Kind { Absent, File, Directory, Link };
   Kind kind = Kind::Absent;
+  host::Identity identity;
   std::uint64_t size = 0;
   struct timespec mtime {};
   mode_t mode = 0;
@@ -29,8 +32,11 @@ struct EntryState {
   // The fields as one line's tail, and back.
   std::string Encode() const;
   static bool Decode(const std::string& text, EntryState& state);
-  // Whether two states are one: the same kind and, for a file, the same
-  // bytes, date, permissions, owner and marks; for a link, the same text.
+  // Whether two states are one: nothing both; the same directory (by
+  // identity), with the same permissions and owner (its date changes with
+  // what it holds); a link with the same text; a file with the same bytes,
+  // size, date, permissions, owner and marks. A file or a link is the same
+  // whatever its identity: an undo of a later run puts one back anew.
   bool operator==(const EntryState& other) const;
 };
 

@@ -1,16 +1,20 @@
-// A run's journal as it is kept on the disk and read back: a directory per
-// run holding one text file of records ("journal") and, for each file the
-// run changed, the bytes it held before ("<id>.bytes").
+// A run's journal as it is kept on the disk and read back: a run folder in
+// the journals' folder (journal_folder.h) holding one text file of records
+// ("journal") and, for each file the run changed, the bytes it held before
+// ("<id>.bytes").
 //
 //   morva-journal 2 morvain
-//   drive C 2f686f6d65...                    the drive's host directory
-//   dirtime C 2f4d4f525641 1765634531 0      a directory's date before the run
-//   before 1 C 2f4d4f525641 4d4f5256412e434647 433a5c4d4f525641... file ...
-//   after 1 file ...
+//   drive C 2f686f6d65...                     the drive's host directory
+//   dir C 2f4d4f525641 2049 1234 1765634531 0  a directory: identity, date before
+//   touch 1 C 2f4d4f525641 4d4f52... 433a5c...  a name, as the host and the user know it
+//   before 1 file 2049 1240 ...               what it held before the run
+//   after 1 file 2049 1299 ...                what it holds after each change
+//   incomplete 6e6f20726f6f6d...              why a change could not be journalled
 //   end
 //
-// Routes and names (the host's, then the one the user knows) are in
-// hexadecimal (journal_text.h), states as entry_state.h spells them.
+// Routes and names are in hexadecimal (journal_text.h), states as
+// entry_state.h spells them. A journal is read back as input from outside:
+// a line that does not keep to this form refuses the whole journal.
 #pragma once
 
 #include <ctime>
@@ -21,6 +25,8 @@
 
 #include "changes/changed_name.h"
 #include "changes/entry_state.h"
+#include "host/fd.h"
+#include "host/place.h"
 
 namespace changes {
 
@@ -29,34 +35,33 @@ constexpr char kJournalHeader[] = "morva-journal 2";
 
 struct JournalRecord {
   int id = 0;
-  ChangedName name;  // as the run first touched it
-  EntryState before;
-  std::optional<EntryState> after;  // none when the run ended before its change was done
+  ChangedName name;                  // as the run first touched it
+  std::optional<EntryState> before;  // none when the run could not read it
+  std::optional<EntryState> after;   // none when the run ended before its change was done
 };
 
-// A directory whose date the run changed: where it is, and its date before.
-struct DirectoryTime {
+// A directory the run changed something in: where it is, what it is, and
+// its date before.
+struct JournalDirectory {
   int drive = 0;
   std::vector<std::string> route;
+  host::Identity identity;
   struct timespec time {};
 };
 
 struct RunJournal {
-  std::string directory;                  // the run's
+  std::string name;                       // the run folder's
+  host::Fd folder;                        // the run folder, open
   std::string program;
-  std::map<char, std::string> drives;     // letter to host directory, of the drives it changed
+  std::map<int, std::string> drives;      // drive number to host directory, of the drives it changed
+  std::vector<JournalDirectory> directories;
   std::vector<JournalRecord> records;     // in the order the run first touched them
-  std::vector<DirectoryTime> directoryTimes;
-  bool complete = true;                   // every change was journalled
+  std::vector<std::string> incomplete;    // why changes could not be journalled
 };
 
-// $XDG_STATE_HOME/morva/journal, or ~/.local/state/morva/journal.
-std::string JournalDirectory();
-
-// The journal directories of a program's runs, newest first.
-std::vector<std::string> JournalsOf(const std::string& program);
-bool ReadJournal(const std::string& directory, RunJournal& journal);
-// The file that holds the bytes a record's file had before the run.
-std::string SavedBytesPath(const RunJournal& journal, int id);
+// Reads the journal of a run folder named in the journals' folder and
+// checks its form: every field of every line, each name one host name, each
+// id once. False with the reason when it cannot be read or is not whole.
+bool ReadJournal(int folderFd, const std::string& name, RunJournal& journal, std::string& problem);
 
 }  // namespace changes

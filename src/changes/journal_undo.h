@@ -1,11 +1,21 @@
 // Taking back a program's last run on the drives mapped now, from its
-// journal (journal_file.h): every name the run changed gets back what it held
-// before, with its date, permissions, owner and marks; what the run made
-// is removed; the directories it changed get their dates back. An undo
-// finishes or changes nothing: it first checks that every name still holds
-// what the run left there, then writes what is to come back beside each
-// name under a hidden name, and only then moves the names, each move one
-// that can be reversed, with every signal held off until it is done.
+// journal (journal_file.h): every name the run changed gets back what it
+// held before, with its date, permissions, owner and marks; what the run
+// made is removed, entry by entry; the directories it changed get their
+// dates back.
+//
+// An undo finishes or changes nothing. It reads the journal as input from
+// outside and checks all of it first: every field, every old file's bytes
+// against their size and hash, every directory by its identity (device and
+// inode), every name by everything the journal keeps of what the run left
+// there (entry_state.h), and that a directory the run made holds nothing
+// but what the run made there. Then
+// it writes what is to come back beside each name under a hidden name, and
+// only then moves the names, with every signal held off: each move first
+// takes the name to a hidden name beside it (or exchanges the two) and
+// checks through the directory's handle that what moved is, by identity,
+// what the check found the run had left there; what is not goes back, and the undo gives up, every move
+// taken back. Nothing is ever removed by a name alone, and no tree at once.
 #pragma once
 
 #include <string>

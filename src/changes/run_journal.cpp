@@ -1,6 +1,7 @@
 // Writing the run's journal. Its own files are written with plain calls: it
-// is no file on a drive, and a failure to write it never changes what the run
-// does on the drives; it only makes the run one that cannot be taken back.
+// is no file on a drive, and a failure to write it never changes what the
+// run does on the drives; it only makes the run one that cannot be taken
+// back, which the journal then says of itself, and the run tells the user.
 #include "changes/run_journal.h"
 
 #include <fcntl.h>
@@ -8,13 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
 #include "changes/journal_file.h"
+#include "changes/journal_folder.h"
 #include "changes/journal_text.h"
 #include "drives/drive_map.h"
 #include "host/fd.h"
@@ -23,12 +24,22 @@
 namespace changes {
 namespace {
 
+// Room on the disk held for the journal's lines ahead of them, so that a
+// disk that the old bytes of a file fill still takes the line that says
+// they are missing.
+constexpr off_t kReservedLines = 64 << 10;
+// A new stretch is held when less than this is left.
+constexpr off_t kLinesLeft = 8 << 10;
+
 struct Journal {
   bool started = false;
-  bool complete = true;
+  bool stopped = false;   // nothing more is journalled: the journal cannot be kept, or is incomplete
   std::string program;
-  std::string directory;  // the run's, once made
+  host::Fd folder;        // the journals' folder
+  host::Fd run;           // the run's folder, once made
   host::Fd records;
+  off_t written = 0;      // the bytes of records
+  off_t reserved = 0;     // the disk space held for them
   int lastId = 0;
   std::map<std::vector<std::string>, int> ids[26];  // by drive, then host path from the root
   std::map<int, KnownBytes> known;                   // by id: what the name held when last journalled
@@ -41,59 +52,85 @@ Journal& TheJournal() {
   return journal;
 }
 
-bool MakeDirectories(const std::string& path) {
-  for (std::size_t slash = 1; slash != std::string::npos;) {
-    slash = path.find('/', slash + 1);
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+std::string& Problem() {
+  static std::string problem;
+  return problem;
+}
+
+// Gives up journalling: the run cannot be taken back, for the reason given.
+void Stop(Journal& journal, const std::string& reason) {
+  journal.stopped = true;
+  if (Problem().empty()) Problem() = reason;
+}
+
+// Holds the next stretch of disk space for the records. False when the
+// disk has none left.
+bool Reserve(Journal& journal) {
+  if (fallocate(journal.records.Get(), FALLOC_FL_KEEP_SIZE, journal.reserved, kReservedLines) == 0) {
+    journal.reserved += kReservedLines;
+    return true;
   }
-  return true;
+  // A file system that cannot hold space ahead gives its room as it goes.
+  if (errno == EOPNOTSUPP || errno == ENOSYS) {
+    journal.reserved = std::numeric_limits<off_t>::max();
+    return true;
+  }
+  return false;
 }
 
-// The run's directory: its start time (UTC, to the nanosecond), the process
-// and the program, so that names sort as the runs started.
-std::string RunDirectoryName(const std::string& program) {
-  struct timespec now {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  struct tm utc {};
-  gmtime_r(&now.tv_sec, &utc);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d.%09ld-%ld-", utc.tm_year + 1900,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, now.tv_nsec,
-                static_cast<long>(getpid()));
-  return text + program;
-}
-
+// Appends a line; where the disk will not take it, or will soon have no
+// room for the line that says so, the journal ends as incomplete.
 void Append(Journal& journal, const std::string& line) {
-  if (!journal.complete) return;
   const std::string text = line + "\n";
-  if (!host::WriteFully(journal.records.Get(), text.data(), text.size())) journal.complete = false;
+  if (!host::WriteFully(journal.records.Get(), text.data(), text.size()))
+    return Stop(journal, std::string("the journal could not be written: ") + std::strerror(errno));
+  journal.written += static_cast<off_t>(text.size());
+  if (journal.reserved - journal.written < kLinesLeft && !Reserve(journal)) {
+    const std::string reason = std::string("the journal has no more room: ") + std::strerror(errno);
+    const std::string mark = "incomplete " + Hex(reason) + "\n";
+    host::WriteFully(journal.records.Get(), mark.data(), mark.size());
+    Stop(journal, reason);
+  }
 }
 
-void MarkIncomplete(Journal& journal) {
-  if (!journal.complete || !journal.records) {
-    journal.complete = false;
-    return;
-  }
-  Append(journal, "incomplete");
-  journal.complete = false;
+// A change that could not be journalled: the journal says why, and ends.
+void MarkIncomplete(Journal& journal, const std::string& reason) {
+  if (journal.records) Append(journal, "incomplete " + Hex(reason));
+  Stop(journal, reason);
 }
 
 bool OpenRun(Journal& journal) {
   if (journal.records) return true;
-  const std::string base = JournalDirectory();
-  if (base.empty() || !MakeDirectories(base)) return false;
-  const std::string directory = base + "/" + RunDirectoryName(journal.program);
-  if (mkdir(directory.c_str(), 0700) != 0) return false;
-  journal.directory = directory;
-  journal.records.Reset(open((directory + "/" + kJournalFile).c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
-  if (!journal.records) return false;
+  std::string problem;
+  journal.folder = OpenJournalFolder(true, problem);
+  if (!journal.folder) {
+    Stop(journal, "no journal can be kept: " + problem);
+    return false;
+  }
+  const std::string name = NewRunFolderName(journal.program);
+  if (mkdirat(journal.folder.Get(), name.c_str(), 0700) != 0 ||
+      !(journal.run = host::Fd(host::OpenAt(journal.folder.Get(), name, O_RDONLY | O_DIRECTORY))) ||
+      !(journal.records = host::Fd(host::OpenAt(journal.run.Get(), kJournalFile,
+                                                O_WRONLY | O_CREAT | O_EXCL | O_APPEND, 0600))) ||
+      !Reserve(journal)) {
+    const std::string reason = std::string("no journal can be kept in ") + JournalFolderPath() + ": " +
+                               std::strerror(errno);
+    journal.records.Reset();
+    journal.run.Reset();
+    RemoveRunFolder(journal.folder.Get(), name);
+    Stop(journal, reason);
+    return false;
+  }
   Append(journal, std::string(kJournalHeader) + " " + journal.program);
-  return journal.complete;
+  return !journal.stopped;
 }
 
 std::string Letter(int drive) { return std::string(1, static_cast<char>('A' + drive)); }
+
+std::string IdentityText(const host::Identity& identity) {
+  return std::to_string(static_cast<unsigned long long>(identity.device)) + " " +
+         std::to_string(static_cast<unsigned long long>(identity.inode));
+}
 
 }  // namespace
 
@@ -102,59 +139,72 @@ void StartJournal(const std::string& program) {
   journal = Journal{};
   journal.started = true;
   journal.program = program;
+  Problem().clear();
 }
 
 void EndJournal() {
   Journal& journal = TheJournal();
-  if (journal.records) {
+  if (journal.records && !journal.stopped) {
     Append(journal, "end");
     // What cannot reach the disk now is lost only with the machine.
     fsync(journal.records.Get());
   }
+  if (journal.records) ftruncate(journal.records.Get(), journal.written);
   const std::string program = journal.program;
   const bool started = journal.started;
   journal = Journal{};
   if (!started) return;
-  const std::vector<std::string> runs = JournalsOf(program);
-  for (std::size_t i = kKeptRuns; i < runs.size(); ++i) host::RemoveTreeAt(AT_FDCWD, runs[i]);
+  std::string problem;
+  const host::Fd folder = OpenJournalFolder(false, problem);
+  if (!folder) return;
+  const std::vector<std::string> runs = RunFoldersOf(folder.Get(), program);
+  for (std::size_t i = kKeptRuns; i < runs.size(); ++i) RemoveRunFolder(folder.Get(), runs[i]);
 }
+
+const std::string& JournalProblem() { return Problem(); }
 
 void JournalBefore(const ChangedName& name) {
   Journal& journal = TheJournal();
-  if (!journal.started || !journal.complete || name.drive < 0 || name.drive >= 26) return;
+  if (!journal.started || journal.stopped || name.drive < 0 || name.drive >= 26) return;
   const std::vector<std::string> path = name.Path();
   if (journal.ids[name.drive].count(path)) return;
   host::Target target;
   // A name that does not resolve is not changed either: the change fails.
   if (!ResolveChangedName(name, target)) return;
-  if (!OpenRun(journal)) return MarkIncomplete(journal);
+  if (!OpenRun(journal)) return;
   if (journal.drives.insert(name.drive).second)
     Append(journal, "drive " + Letter(name.drive) + " " + Hex(drives::DriveAt(name.drive).root->hostPath));
   struct stat directory {};
   if (journal.directories[name.drive].insert(name.route).second && fstat(target.place.dir.Get(), &directory) == 0)
-    Append(journal, "dirtime " + Letter(name.drive) + " " + RouteField(name.route) + " " +
-                        TimeText(directory.st_mtim));
+    Append(journal, "dir " + Letter(name.drive) + " " + RouteField(name.route) + " " +
+                        IdentityText(host::IdentityOf(directory)) + " " + TimeText(directory.st_mtim));
   const int id = ++journal.lastId;
   journal.ids[name.drive][path] = id;
-  const std::string bytesPath = journal.directory + "/" + std::to_string(id) + ".bytes";
-  host::Fd bytes(open(bytesPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  // The name is in the journal before its old bytes are: a journal that
+  // lacks them names what it lacks.
+  Append(journal, "touch " + std::to_string(id) + " " + Letter(name.drive) + " " + RouteField(name.route) + " " +
+                      Hex(target.place.name) + " " + Hex(name.label));
+  if (journal.stopped) return;
+  const std::string bytesName = std::to_string(id) + ".bytes";
+  host::Fd bytes(host::OpenAt(journal.run.Get(), bytesName, O_WRONLY | O_CREAT | O_EXCL, 0600));
   EntryState state;
-  if (!bytes || !ReadEntryState(target, state, bytes.Get())) return MarkIncomplete(journal);
-  if (state.kind != EntryState::Kind::File) unlink(bytesPath.c_str());
-  Append(journal, "before " + std::to_string(id) + " " + Letter(name.drive) + " " + RouteField(name.route) + " " +
-                      Hex(target.place.name) + " " + Hex(name.label) + " " + state.Encode());
+  if (!bytes || !ReadEntryState(target, state, bytes.Get()))
+    return MarkIncomplete(journal, "what " + name.label + " held before the run could not be kept: " +
+                                       std::strerror(errno ? errno : EIO));
+  if (state.kind != EntryState::Kind::File) unlinkat(journal.run.Get(), bytesName.c_str(), 0);
+  Append(journal, "before " + std::to_string(id) + " " + state.Encode());
 }
 
 void JournalAfter(const ChangedName& name, const KnownBytes* written) {
   Journal& journal = TheJournal();
-  if (!journal.started || !journal.complete || name.drive < 0 || name.drive >= 26) return;
+  if (!journal.started || journal.stopped || name.drive < 0 || name.drive >= 26) return;
   const auto found = journal.ids[name.drive].find(name.Path());
   if (found == journal.ids[name.drive].end()) return;
   if (written) journal.known[found->second] = *written;
   host::Target target;
   EntryState state;
   if (!ResolveChangedName(name, target) || !ReadEntryState(target, state, -1, &journal.known[found->second]))
-    return MarkIncomplete(journal);
+    return MarkIncomplete(journal, "what " + name.label + " holds after the run could not be read");
   Append(journal, "after " + std::to_string(found->second) + " " + state.Encode());
 }
 

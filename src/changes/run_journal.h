@@ -1,10 +1,9 @@
 // The journal of a run: before the programs first change a name on a drive,
 // what the name held then (entry_state.h); after each change, what it
-// holds. The journal lives outside every drive, one directory per run under
-// $XDG_STATE_HOME/morva/journal (by default ~/.local/state/morva/journal),
-// so that no drive holds it and the run can be taken back
-// (journal_undo.h). Each program keeps its last kKeptRuns journals; older
-// ones are removed when a run ends.
+// holds. The journal lives outside every drive, one folder per run in the
+// journals' folder (journal_folder.h), so that no drive holds it and the run
+// can be taken back (journal_undo.h). Each program keeps its last kKeptRuns
+// journals; older ones are removed when a run ends.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +23,10 @@ void StartJournal(const std::string& program);
 // Marks the run's journal complete and removes the program's journals
 // beyond the last kKeptRuns. Does nothing when no journal was started.
 void EndJournal();
+
+// Why the last journalled run cannot be taken back (no journal could be
+// kept, or not all of it); empty when it can, or changed nothing.
+const std::string& JournalProblem();
 
 // Called around every change on a drive (drive_changes.h): before, to
 // record what the name held when the run first touches it; after, to

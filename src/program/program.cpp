@@ -38,6 +38,9 @@ void PrintStartNotices(const char* name) {
 
 // The line a preview's final screen gets, on its last row.
 constexpr char kPreviewLine[] = " PREVIEW: nothing was written to any drive.";
+// The line on the last row of a run that changed the drives but could not
+// journal it all (standard error says why).
+constexpr char kNoUndoLine[] = " This run cannot be taken back with --undo: its journal could not be kept.";
 
 // The first row of the final screen that holds text: where a run that
 // stopped says why.
@@ -123,6 +126,8 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
   }
   RunExitActions();
   changes::EndJournal();
+  const std::string journalProblem = changes::JournalProblem();
+  if (!journalProblem.empty()) crt::WriteAt(crt::kRows, 1, kNoUndoLine, 0x70);
   std::string preview;
   if (options.preview) {
     const std::string stopRow = FirstShownRow();
@@ -133,6 +138,8 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
   drives::UnlockDrives();
   std::string lostOutput = crt::StopScreen();
   PrintMessage(exit.message);
+  if (!journalProblem.empty())
+    PrintMessage(std::string(name) + ": this run cannot be taken back with --undo: " + journalProblem);
   if (options.preview) {
     const std::string failed = WritePreview(preview, options.previewFile);
     if (!failed.empty()) lostOutput += (lostOutput.empty() ? "" : "\n") + failed;

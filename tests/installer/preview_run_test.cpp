@@ -4,7 +4,7 @@
 // writes; a run that stops says where.
 #include <gtest/gtest.h>
 
-#include "changes/journal_file.h"
+#include "changes/journal_folder.h"
 #include "support/installer_run.h"
 #include "support/preview_patch.h"
 #include "support/sample_runs.h"
@@ -30,7 +30,7 @@ std::map<std::string, std::string> DosFiles(const fs::path& root, const std::map
 
 // How many runs have a journal: a preview leaves none.
 std::size_t JournalsKept() {
-  const fs::path dir = changes::JournalDirectory();
+  const fs::path dir = changes::JournalFolderPath();
   return fs::exists(dir) ? std::distance(fs::directory_iterator(dir), fs::directory_iterator()) : 0;
 }
 
