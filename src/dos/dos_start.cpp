@@ -13,6 +13,7 @@
 
 #include "dos/directory_reader.h"
 #include "dos/directory_snapshot.h"
+#include "dos/dos_path.h"
 #include "dos/dos_path_of_host.h"
 #include "dos/dos_state.h"
 #include "dos/drive_services.h"
@@ -165,6 +166,14 @@ void StartDos(const std::string& programHostPath) {
     state.currentDrive = startDir[0] - 'A';
     ChangeDirectory(startDir);
     IoResult();
+    detail::DosPath path;
+    host::Target target;
+    if (detail::ParseDosPath(startDir, path) == 0 && detail::ResolveHost(path, target) == 0 && target.exists) {
+      state.startDrive = path.drive;
+      state.startRoute = target.route;
+      if (!path.parts.empty()) state.startRoute.push_back(target.place.name);
+      state.startDosDir = detail::DosForm(path);
+    }
   } else {
     // The start directory is on no drive and every letter is taken: start
     // on the first mapped drive.

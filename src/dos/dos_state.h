@@ -33,6 +33,11 @@ struct DosState {
   std::array<std::vector<std::string>, 26> currentDirs;  // components below each drive's root, in DOS form
   std::string startHostDir;     // the host directory the program was started in
   host::Fd startDir;            // its handle, where a printer's default file is made
+  // Where the start directory lies on the drives, when it does: its drive,
+  // the host names that lead to it from the drive's root, and its DOS form.
+  int startDrive = -1;
+  std::vector<std::string> startRoute;
+  std::string startDosDir;
   std::string programHostPath;  // the running program's host path, absolute
   std::optional<Date> today;    // MORVA_TODAY
   std::array<std::uint8_t, 11> biosTail{};  // the ROM bytes F000:FFF5 to F000:FFFF

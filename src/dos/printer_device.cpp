@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "changes/drive_changes.h"
 #include "changes/preview_copies.h"
+#include "dos/dos_changes.h"
 #include "dos/dos_names.h"
 #include "dos/dos_state.h"
 #include "dos/file_steps.h"
@@ -38,44 +40,78 @@ namespace {
 
 constexpr int kPrinterFlags = O_WRONLY | O_APPEND | O_NONBLOCK;
 
-// The default file in the start directory. It is made exclusively, so that
-// a link that appears meanwhile is never followed; a link already there is
-// followed only as the link rule allows.
-int OpenDefaultPrinterFile(const std::string& name) {
-  const int dir = State().startDir.Get();
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    struct stat info {};
-    if (fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) return -1;
-      const int fd = host::HostCreateAt(dir, name, kPrinterFlags | O_EXCL | O_NOFOLLOW, 0666);
-      if (fd >= 0 || errno != EEXIST) return fd;
-      continue;
-    }
-    if (!S_ISLNK(info.st_mode)) return host::OpenAt(dir, name, kPrinterFlags);
-    host::Place end;
-    if (!host::FollowLink(dir, name, end, info)) {
-      errno = EACCES;
-      return -1;
-    }
-    return host::OpenPlace(end, kPrinterFlags);
+// Opens a file for appending where a resolved name leads, making it there
+// exclusively when it is missing, so that a link that appears meanwhile is
+// never followed; a link already there is followed only as the link rule
+// allows (host/root.h), and one it does not follow keeps the name taken.
+int OpenForAppending(const host::Target& target) {
+  if (target.exists) return host::OpenPlace(target.Real(), kPrinterFlags);
+  return host::HostCreateAt(target.place.dir.Get(), target.place.name, kPrinterFlags | O_EXCL | O_NOFOLLOW, 0666);
+}
+
+// The default file in the start directory, which lies on no drive: only
+// when every letter is taken by other directories.
+int OpenOffTheDrives(const std::string& name) {
+  int fd = -1;
+  // A file made in the moment between the look and the making is looked at
+  // again.
+  for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+    host::Target target;
+    target.place.dir = host::Duplicate(State().startDir.Get());
+    target.exists = host::TakeEntry(target.place.dir.Get(), name, target);
+    target.place.name = name;
+    fd = OpenForAppending(target);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  return -1;
+  return fd;
+}
+
+// The default file in the start directory on its drive, as a change there.
+int OpenOnTheDrive(const std::string& name, std::optional<changes::ChangedName>& change) {
+  const DosState& state = State();
+  const changes::ChangedName printed{state.startDrive, state.startRoute, name,
+                                     state.startDosDir + (state.startDosDir.back() == '\\' ? "" : "\\") + name};
+  host::Target target;
+  if (!changes::ResolveChangedName(printed, target)) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (BeginDosChange(printed, target) != 0) {
+    changes::EndChange(printed);
+    errno = EIO;
+    return -1;
+  }
+  int fd = OpenForAppending(target);
+  // A file made in the moment between the look and the making is looked at
+  // again.
+  if (fd < 0 && errno == EEXIST && changes::ResolveChangedName(printed, target)) fd = OpenForAppending(target);
+  if (fd < 0) {
+    const int error = errno;
+    changes::EndChange(printed);
+    errno = error;
+    return -1;
+  }
+  change = printed;
+  return fd;
 }
 
 }  // namespace
 
-int OpenPrinter(const std::string& device) {
-  if (changes::PreviewActive()) return changes::PreviewPrinter(device);
+int OpenPrinter(const std::string& device, std::optional<changes::ChangedName>& change) {
+  // What a preview prints to a host path of the user's goes to memory; a
+  // file on a drive takes it in the preview's copy, as any change does.
   const std::string variable = "MORVA_" + device;
-  if (const char* path = std::getenv(variable.c_str()); path && *path)
-    return host::HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);
+  const char* path = std::getenv(variable.c_str());
   std::string port = device;
-  if (device == "PRN") {
-    if (const char* path = std::getenv("MORVA_LPT1"); path && *path)
-      return host::HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);
+  if ((!path || !*path) && device == "PRN") {
+    path = std::getenv("MORVA_LPT1");
     port = "LPT1";
   }
-  return OpenDefaultPrinterFile(port + ".PRN");
+  const bool onTheDrive = (!path || !*path) && State().startDrive >= 0;
+  if (changes::PreviewActive() && !onTheDrive) return changes::PreviewPrinter(device);
+  if (path && *path) return host::HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);
+  if (!onTheDrive) return OpenOffTheDrives(port + ".PRN");
+  return OpenOnTheDrive(port + ".PRN", change);
 }
 
 int WriteToDevice(int fd, const char* data, std::size_t count) {

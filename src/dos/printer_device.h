@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+
+#include "changes/changed_name.h"
 
 namespace dos::detail {
 
@@ -15,11 +18,13 @@ bool IsPrinterDevice(const std::string& dosPath, std::string& device);
 // Opens where a device's output goes, for appending: the host path in
 // MORVA_<device> (PRN falls back to MORVA_LPT1) as the user names it, a
 // file, a device node or a FIFO; else the file "<device>.PRN" (PRN is LPT1)
-// beneath the start directory's handle, made there when it is missing. A
-// symbolic link of that name is followed only as far as the layer's link
-// rule allows, and never made into a file. Gives the descriptor, not
-// blocking, or -1 with errno set.
-int OpenPrinter(const std::string& device);
+// in the start directory, made there when it is missing. A symbolic link of
+// that name is followed only as far as the link rule allows, and never made
+// into a file. The file in the start directory is a change on its drive
+// like any other (changes/drive_changes.h): given in change, for the caller
+// to end when it closes the file. Gives the descriptor, not blocking, or -1
+// with errno set.
+int OpenPrinter(const std::string& device, std::optional<changes::ChangedName>& change);
 
 // Writes all bytes to an open device. Gives 0, or 101 when the device takes
 // them not all, a pipe whose reader has gone included: that ends no program.

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
+#include "changes/drive_changes.h"
 #include "dos/file_steps.h"
 #include "dos/io_result.h"
 #include "dos/printer_device.h"
@@ -35,6 +37,7 @@ struct TextFile::State {
 
   detail::Replacement replacement;  // the new file being written
   std::string unwritten;            // output not yet handed to the file
+  std::optional<changes::ChangedName> printed;  // a printer's file on a drive, a change there
   bool damaged = false;             // a write failed: the file must not take its name
 
   int Peek() {
@@ -115,6 +118,8 @@ struct TextFile::State {
   void Drop() {
     detail::AbandonReplacement(replacement);
     if (fd >= 0) host::HostClose(fd);
+    if (printed) changes::EndChange(*printed);
+    printed.reset();
     fd = -1;
     mode = Mode::Closed;
     device = false;
@@ -163,7 +168,7 @@ void TextFile::Rewrite() {
   if (detail::IsPrinterDevice(s.path, device)) {
     // Device nodes and files take the output as it comes; a FIFO that nobody
     // reads is a printer that is not ready.
-    const int fd = detail::OpenPrinter(device);
+    const int fd = detail::OpenPrinter(device, s.printed);
     if (fd < 0) return SetIoError(detail::DosErrorOf(errno, kAccessDenied));
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     s.fd = fd;
