@@ -16,7 +16,8 @@
 //
 // A text file that is new or erased has /dev/null on the other side; the
 // names a rename or a copy makes are diffed against what they were given.
-// Last, what each printer device would have got, in one line each:
+// Last, what each printer outside the drives would have got (the record's
+// file on a drive is a changed name like any other), in one line each:
 //
 //   print LPT1: 1234 bytes
 #pragma once
