@@ -9,8 +9,11 @@
 
 namespace changes {
 
-// Before a change to what a resolved name holds. In a preview the target is
-// resolved again, into the copy that takes the change.
+// Before a change to what a resolved name holds: the directory that holds
+// it (and where a link leads) is locked for the rest of the run
+// (drives/drive_lock.h), which throws drives::DrivesInUse when another run
+// holds it. In a preview the target is then resolved again, into the copy
+// that takes the change.
 ChangeStart BeginChange(const ChangedName& name, host::Target& target);
 // After it, whether it was made or failed; with what a file written anew
 // holds, when that is known (entry_state.h).

@@ -99,44 +99,65 @@ void RemoveLeftCopies(const std::string& parent) {
   for (const std::string& name : left) host::RemoveTreeAt(dir.Get(), name);
 }
 
-// Gives a copy the permissions, owner, marks and date of what it copies.
-bool CopyMarks(int fromFd, int toFd, const struct stat& info) {
+// The permissions a copy takes: those of what it copies; but where the user
+// is not its owner (nor root), whose bits say nothing of this user, the
+// owner's bits say what the user may do with it, since the copy is the
+// user's: the run meets in the copy the refusals it would meet on the drive.
+mode_t CopyMode(int fd, const struct stat& info) {
+  const mode_t mode = info.st_mode & 07777;
+  if (geteuid() == 0 || info.st_uid == geteuid()) return mode;
+  const std::string path = host::AnchoredPath(fd, "");
+  mode_t owner = 0;
+  if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) owner |= S_IRUSR;
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) owner |= S_IWUSR;
+  if (faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0) owner |= S_IXUSR;
+  return (mode & ~static_cast<mode_t>(S_IRWXU)) | owner;
+}
+
+// Gives a copy the owner, permissions and date of what it copies (fd, any
+// handle on it), and its marks where they can be read.
+bool CopyInfo(int fromFd, int toFd, const struct stat& info) {
   if (geteuid() == 0) {
     const int ignored = fchown(toFd, info.st_uid, info.st_gid);
     (void)ignored;
   }
-  if (!host::CopyMarks(fromFd, toFd)) return false;
+  if (const std::optional<std::string> marks = host::ReadMarks(fromFd); marks && !host::WriteMarks(toFd, *marks))
+    return false;
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
-  return fchmod(toFd, info.st_mode & 07777) == 0 && futimens(toFd, times) == 0;
+  return fchmod(toFd, CopyMode(fromFd, info)) == 0 && futimens(toFd, times) == 0;
 }
 
+// Copies a file. One the user may not read stands in the copy with its
+// size, date and permissions, its bytes never read: the run meets the same
+// refusal there as on the drive.
 bool CopyFile(int fromDir, int toDir, const std::string& name) {
-  const host::Fd from(host::OpenAt(fromDir, name, O_RDONLY | O_NONBLOCK));
+  const host::Fd path(host::OpenAt(fromDir, name, O_PATH));
   struct stat info {};
-  if (!from || fstat(from.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (!path || fstat(path.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   const host::Fd to(host::OpenAt(toDir, name, O_RDWR | O_CREAT | O_EXCL, 0600));
   if (!to) return false;
+  const host::Fd from(host::OpenAt(fromDir, name, O_RDONLY | O_NONBLOCK));
+  if (!from) {
+    if (errno != EACCES && errno != EPERM) return false;
+    return ftruncate(to.Get(), info.st_size) == 0 && CopyInfo(path.Get(), to.Get(), info);
+  }
   std::vector<char> buffer(65536);
   for (;;) {
     ssize_t got = read(from.Get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) break;
-    for (ssize_t put = 0; put < got;) {
-      const ssize_t now = write(to.Get(), buffer.data() + put, static_cast<std::size_t>(got - put));
-      if (now < 0 && errno == EINTR) continue;
-      if (now <= 0) return false;
-      put += now;
-    }
+    if (!host::WriteFully(to.Get(), buffer.data(), static_cast<std::size_t>(got))) return false;
   }
-  return CopyMarks(from.Get(), to.Get(), info);
+  return CopyInfo(from.Get(), to.Get(), info);
 }
 
-bool CopyDirectoryMarks(int fromDir, const std::string& name, int toDir) {
-  const host::Fd from(host::OpenAt(fromDir, name, O_RDONLY | O_DIRECTORY));
+// Gives a subdirectory's stand-in in the copy what the subdirectory has.
+bool CopyDirectoryInfo(int fromDir, const std::string& name, int toDir) {
+  const host::Fd from(host::OpenAt(fromDir, name, O_PATH | O_DIRECTORY));
   const host::Fd to(host::OpenAt(toDir, name, O_RDONLY | O_DIRECTORY));
   struct stat info {};
-  return from && to && fstat(from.Get(), &info) == 0 && CopyMarks(from.Get(), to.Get(), info);
+  return from && to && fstat(from.Get(), &info) == 0 && CopyInfo(from.Get(), to.Get(), info);
 }
 
 // Copies a drive directory into the scratch directory: 0 or the errno.
@@ -162,7 +183,7 @@ int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
       host::Fd made;
       if (!real || mkdirat(copy.Get(), child.c_str(), 0700) != 0 ||
           !(made = host::Fd(host::OpenAt(copy.Get(), child, O_PATH | O_DIRECTORY))) ||
-          !KeyOf(made.Get(), standIn) || !CopyDirectoryMarks(source.Get(), child, copy.Get()))
+          !KeyOf(made.Get(), standIn) || !CopyDirectoryInfo(source.Get(), child, copy.Get()))
         error = errno ? errno : EIO;
       else standIns.emplace_back(standIn, std::move(real));
     } else if (S_ISLNK(info.st_mode)) {
@@ -176,7 +197,7 @@ int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
   closedir(listing);
   struct stat info {};
   Key copyKey;
-  if (!error && (fstat(source.Get(), &info) != 0 || !CopyMarks(source.Get(), copy.Get(), info) ||
+  if (!error && (fstat(source.Get(), &info) != 0 || !CopyInfo(source.Get(), copy.Get(), info) ||
                  !KeyOf(copy.Get(), copyKey)))
     error = errno ? errno : EIO;
   if (error) {

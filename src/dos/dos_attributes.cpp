@@ -2,6 +2,7 @@
 #include "dos/dos_attributes.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -71,6 +72,11 @@ int ChangeMode(int dirFd, const std::string& name, mode_t mode) {
 
 }  // namespace
 
+bool IsReadOnly(int dirFd, const std::string& name, const struct stat& info) {
+  if ((info.st_mode & S_IWUSR) == 0) return true;
+  return S_ISREG(info.st_mode) && faccessat(dirFd, name.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 std::uint8_t HostAttributes(int dirFd, const std::string& name, const struct stat& info) {
   std::uint8_t stored = 0;
   const bool hasStored = ReadStoredAttributes(dirFd, name, stored);
@@ -78,7 +84,7 @@ std::uint8_t HostAttributes(int dirFd, const std::string& name, const struct sta
   // A file no DOS program has marked counts as changed since the last backup.
   std::uint8_t attr = kArchive;
   if (hasStored) attr = stored & kStoredBits;
-  if (IsReadOnly(info)) attr |= kReadOnly;
+  if (IsReadOnly(dirFd, name, info)) attr |= kReadOnly;
   return attr;
 }
 
@@ -126,7 +132,7 @@ int SetHostAttributes(int dirFd, const std::string& name, const struct stat& inf
     if (ChangeMode(dirFd, name, mode & ~static_cast<mode_t>(0222)) != 0) return 5;
     return 0;
   }
-  if (IsReadOnly(info) && ChangeMode(dirFd, name, mode | S_IWUSR) != 0) return 5;
+  if ((mode & S_IWUSR) == 0 && ChangeMode(dirFd, name, mode | S_IWUSR) != 0) return 5;
   return writeStored();
 }
 

@@ -1,5 +1,5 @@
 // DOS attribute bytes over host files: directory from the file type,
-// read-only of a file from the owner's write permission, hidden, system and
+// read-only of a file from the owner's write permission and the user's, hidden, system and
 // archive (and a directory's read-only) in the extended attribute
 // user.DOSATTRIB, and DOS packed dates over host modification times.
 #pragma once
@@ -21,9 +21,11 @@ std::uint8_t HostAttributes(int dirFd, const std::string& name, const struct sta
 // A bare directory for an invalid descriptor.
 std::uint8_t HostDirectoryAttributes(int fd);
 
-// Read-only as DOS sees it for a file: the owner may not write. A
-// directory's permissions never make it read-only.
-inline bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+// Read-only as DOS sees it for a file named in an open directory, whose
+// stat the caller has: its owner may not write it, or the running user may
+// not (the kernel's answer for this user, a file system mounted read-only
+// included). A directory's permissions never make it read-only.
+bool IsReadOnly(int dirFd, const std::string& name, const struct stat& info);
 
 // Sets the attribute byte of an existing host entry (the directory and volume
 // bits are not settable). Gives 0 or a DOS error: 5 when hidden or system is

@@ -148,7 +148,9 @@ int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, host::Fd*
   if (const int error = ResolveFile(dosPath, target, &path)) return error;
   if (!target.exists) return kFileNotFound;
   if (!S_ISREG(target.info.st_mode)) return kAccessDenied;
-  if (forWriting && (IsReadOnly(target.info) || OnReadOnlyMedium(path.drive))) return kAccessDenied;
+  const host::Place& real = target.Real();
+  if (forWriting && (IsReadOnly(real.dir.Get(), real.name, target.info) || OnReadOnlyMedium(path.drive)))
+    return kAccessDenied;
   const changes::ChangedName name = ChangeOf(path, target);
   if (forWriting)
     if (const int error = BeginDosChange(name, target)) return error;
@@ -179,7 +181,8 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   // only until the new file takes it: on DOS it has already gone to its
   // backup name, and the name is free.
   if (target.exists && (!S_ISREG(target.info.st_mode) ||
-                        (IsReadOnly(target.info) && !IsKeptAsBackup(target))))
+                        (IsReadOnly(target.Real().dir.Get(), target.Real().name, target.info) &&
+                         !IsKeptAsBackup(target))))
     return kAccessDenied;
   // A new file gets the permissions any new file gets; a replaced file keeps
   // its own, so that a private file stays private, but never its read-only
@@ -301,7 +304,8 @@ int EraseFile(const std::string& dosPath) {
   DosPath path;
   if (const int error = ResolveFile(dosPath, target, &path)) return error;
   if (!target.exists) return kFileNotFound;
-  if (!S_ISREG(target.info.st_mode) || IsReadOnly(target.info) || OnReadOnlyMedium(path.drive))
+  if (!S_ISREG(target.info.st_mode) || IsReadOnly(target.Real().dir.Get(), target.Real().name, target.info) ||
+      OnReadOnlyMedium(path.drive))
     return kAccessDenied;
   const changes::ChangedName name = ChangeOf(path, target);
   int error = BeginDosChange(name, target);

@@ -1,10 +1,13 @@
 // One run at a time. A program that will write to the drives locks them for
 // the whole run (host/directory_lock.h): each mapped drive's directory
-// exclusively and every directory above it shared, which every MORVA
-// program does the same way. Two runs whose drives overlap (the same
-// directory, one drive's directory inside the other's, or a dictionary's
-// directory inside a drive) thus never write at the same time, while runs
-// on separate trees go on side by side.
+// (exclusively when it is the user's own, else shared) and every directory
+// above it shared, which every MORVA program does the same way; and before
+// its first change in a directory, that directory exclusively, whatever
+// path leads there. Two runs whose drives overlap (the same directory, one
+// drive's directory inside the other's, or a dictionary's directory inside
+// a drive) thus never write at the same time, nor two that reach one
+// directory by other paths (a bind mount, a link), while runs on separate
+// trees go on side by side.
 #pragma once
 
 #include <functional>
@@ -28,7 +31,15 @@ struct DrivesInUse : std::runtime_error {
 // unless set), then throws DrivesInUse.
 void LockDrives(const std::function<void(const std::string&)>& waiting);
 
-// Gives the drives back (also done when the drives are started again).
+// Locks a directory the run is about to change for the rest of the run,
+// unless it holds it so already, or holds no drives (LockDrives); dosDir names it for a message
+// ("C:\ACAD"). When another run holds it, tries again for up to
+// MORVA_LOCK_WAIT seconds, then throws DrivesInUse, naming the directory on
+// the host and the process.
+void LockChangedDirectory(int dirFd, const std::string& dosDir);
+
+// Gives the drives back, and every directory locked since (also done when
+// the drives are started again).
 void UnlockDrives();
 
 }  // namespace drives

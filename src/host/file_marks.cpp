@@ -3,11 +3,14 @@
 
 #include <sys/xattr.h>
 
+#include "host/place.h"
+
 namespace host {
 
 std::optional<std::string> ReadMarks(int fd) {
   char marks[128];
-  const ssize_t length = fgetxattr(fd, kMarksAttribute, marks, sizeof marks);
+  // By the descriptor's own entry in /proc, which an O_PATH handle has too.
+  const ssize_t length = getxattr(AnchoredPath(fd, "").c_str(), kMarksAttribute, marks, sizeof marks);
   if (length < 0) return std::nullopt;
   return std::string(marks, static_cast<std::size_t>(length));
 }

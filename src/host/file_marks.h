@@ -10,8 +10,9 @@ namespace host {
 
 constexpr char kMarksAttribute[] = "user.DOSATTRIB";
 
-// The marks of an open file or directory as stored; none when it has none
-// (or the file system keeps no extended attributes).
+// The marks of an open file or directory (any handle, O_PATH too) as
+// stored; none when it has none, or they cannot be read (the file system
+// keeps no extended attributes, or the user may not read the file).
 std::optional<std::string> ReadMarks(int fd);
 // Gives an open file the marks given. False, with errno set, when they
 // cannot be stored.

@@ -59,9 +59,11 @@ std::string AnchoredPath(int dirFd, const std::string& name) {
 }
 
 void RemoveTreeAt(int dirFd, const std::string& name) {
+  // What is to go needs no guard against its owner, not even one that
+  // keeps the owner from reading it.
+  if (const Fd path(OpenAt(dirFd, name, O_PATH | O_DIRECTORY)); path)
+    chmod(AnchoredPath(path.Get(), "").c_str(), S_IRWXU);
   const Fd fd(OpenAt(dirFd, name, O_RDONLY | O_DIRECTORY));
-  // What is to go needs no guard against its owner.
-  if (fd) fchmod(fd.Get(), S_IRWXU);
   if (DIR* listing = fd ? fdopendir(Duplicate(fd.Get()).Release()) : nullptr) {
     while (const dirent* entry = readdir(listing)) {
       const std::string child = entry->d_name;

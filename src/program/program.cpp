@@ -111,6 +111,10 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     body();
   } catch (const ProgramExit& ending) {
     exit = ending;
+  } catch (const drives::DrivesInUse& busy) {
+    // Another run holds a directory this one was about to change: it ends
+    // before it changes anything there, its screen as it stands.
+    exit = ProgramExit{drives::kExitDrivesInUse, std::string(name) + ": " + busy.what()};
   } catch (...) {
     RunExitActions();
     changes::EndJournal();

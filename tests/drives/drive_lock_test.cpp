@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/dos_fixture.h"
+#include "support/morva_process_name.h"
 #include "support/process_run.h"
 
 namespace {
@@ -38,6 +39,7 @@ class DriveLockTest : public DosTest {
   }
 
  private:
+  const NamedAsMorvaProgram asMorva_;
   std::optional<InDirectory> here_;
 };
 

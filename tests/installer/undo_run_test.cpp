@@ -14,6 +14,7 @@
 #include "dos/dos_start.h"
 #include "drives/drive_lock.h"
 #include "support/in_directory.h"
+#include "support/morva_process_name.h"
 #include "support/process_run.h"
 
 #include "support/disk_fault_sweep.h"
@@ -182,6 +183,7 @@ TEST(Undo, AnotherRunOnTheDrivesStopsIt) {
   MakeSampleWorld(tree);
   ASSERT_EQ(RunWholeInstaller(tree, kFirstInstallationKeys).exitCode, 0);
   const TreeState installed = DrivesOf(tree);
+  const NamedAsMorvaProgram asMorva;
   {
     const InDirectory in(tree.Path("a"));
     dos::StartDos("");
