@@ -283,9 +283,11 @@ int Prepare(Step& step) {
     error = host::WriteAll(fd, buffer.data(), static_cast<std::size_t>(got), written);
     at += got;
   }
+  // The marks go before the permissions: a file that is read-only takes
+  // none from a user who is not root.
   if (!error && MayGiveOwner(before.uid, before.gid) && fchown(fd, before.uid, before.gid) != 0) error = errno;
-  if (!error && fchmod(fd, before.mode & 0777) != 0) error = errno;
   if (!error && before.marks && !host::WriteMarks(fd, *before.marks)) error = errno;
+  if (!error && fchmod(fd, before.mode & 0777) != 0) error = errno;
   if (!error && host::HostSync(fd) != 0 && errno != EINVAL) error = errno;
   const struct timespec times[2] = {{0, UTIME_OMIT}, before.mtime};
   if (!error && futimens(fd, times) != 0) error = errno;

@@ -133,7 +133,8 @@ void ShowOutcome(Outcome outcome) {
     case Outcome::SaveFailed:
       crt::WriteLn(std::string(SaveFailureReason(ColorRun.LastIoError)) + kSaveError);
       crt::WriteLn(ConfigFileLine(kNotWritten));
-      throw ProgramExit{kExitSaveFailed, ""};
+      // Where and why on the host, after the screen (dos/io_result.h).
+      throw ProgramExit{kExitSaveFailed, dos::HostFailure().empty() ? "" : "morvacfg: " + dos::HostFailure()};
   }
 }
 

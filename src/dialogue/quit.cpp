@@ -44,13 +44,18 @@ void ReturnToSourceDir() {
 }
 
 void QuitInstaller(int row, InstallerExit exitCode) {
+  // A file step, a copy or the printer that failed on the host says on
+  // standard error where and why; the screen shows what DOS showed.
+  const bool failedFile =
+      exitCode == kExitFileError || exitCode == kExitCopyError || exitCode == kExitPrinterError;
+  const std::string failure = failedFile ? dos::HostFailure() : "";
   crt::RestoreCursor(RunState.SavedCursor);
   crt::GotoXY(1, row);
   crt::SetTextAttr(RunState.StartAttr);
   DiscardSharedFiles();
   ReturnToSourceDir();
   crt::NormalCursor();
-  throw ProgramExit{exitCode, ""};
+  throw ProgramExit{exitCode, failure.empty() ? "" : "morvain: " + failure};
 }
 
 void AbortInstaller(const std::vector<std::string>& lines, InstallerExit exitCode) {

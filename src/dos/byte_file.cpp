@@ -16,6 +16,7 @@
 #include "dos/directory_snapshot.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_path.h"
+#include "dos/drive_services.h"
 #include "dos/file_steps.h"
 #include "dos/io_result.h"
 #include "host/disk_calls.h"
@@ -78,7 +79,10 @@ struct ByteFile::State {
         ssize_t got;
         do got = read(fd, bytes + total, count - total);
         while (got < 0 && errno == EINTR);
-        if (got < 0) SetIoError(kDiskReadError);
+        if (got < 0) {
+          Note(errno);
+          SetIoError(kDiskReadError);
+        }
         if (got <= 0) break;
         total += static_cast<std::size_t>(got);
         continue;
@@ -90,7 +94,10 @@ struct ByteFile::State {
         while (got < 0 && errno == EINTR);
         ahead.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         aheadTaken = 0;
-        if (got < 0) SetIoError(kDiskReadError);
+        if (got < 0) {
+          Note(errno);
+          SetIoError(kDiskReadError);
+        }
         if (got <= 0) break;  // a short read at the end is no error
       }
       const std::size_t now = std::min(count - total, ahead.size() - aheadTaken);
@@ -101,6 +108,10 @@ struct ByteFile::State {
     position += static_cast<off_t>(total);
     return total;
   }
+
+  // Notes a host call's failure, with the file's host path, for
+  // HostFailure (io_result.h).
+  void Note(int error) const { detail::NoteHostFailure(HostPath(path), error); }
 
   bool Ready() {
     if (IoPending()) return false;
@@ -130,6 +141,7 @@ struct ByteFile::State {
   int WriteAtEnd(const char* bytes, std::size_t count) {
     std::size_t done = 0;
     const int error = detail::WriteAll(fd, bytes, count, done);
+    if (error) Note(errno);
     Hashed(bytes, done);
     if (done > 0) sync_file_range(fd, written, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
     written += static_cast<off_t>(done);
@@ -156,7 +168,7 @@ struct ByteFile::State {
     gathering = false;
     int error = WriteGathered();
     if (!error && reservedEnd > written && host::HostTruncate(fd, written) != 0)
-      error = detail::DosErrorOf(errno, kDiskWriteError);
+      error = detail::HostFailed(errno, kDiskWriteError, path);
     if (error) damaged = true;
     return error;
   }
@@ -228,7 +240,7 @@ void ByteFile::Close() {
   // close's own.
   const int settled = s.Settle();
   if (!s.replacing) {
-    const int error = host::HostClose(s.fd) == 0 ? 0 : detail::DosErrorOf(errno, kDiskWriteError);
+    const int error = host::HostClose(s.fd) == 0 ? 0 : detail::HostFailed(errno, kDiskWriteError, s.path);
     s.fd = -1;
     s.Drop();
     if (error) SetIoError(error);
@@ -261,6 +273,7 @@ std::size_t ByteFile::BlockRead(void* buffer, std::size_t count) {
     const ssize_t got = read(s.fd, bytes + total, count - total);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
+      s.Note(errno);
       SetIoError(kDiskReadError);
       break;
     }
@@ -305,6 +318,7 @@ std::size_t ByteFile::BlockWrite(const void* buffer, std::size_t count) {
   const int error = detail::WriteAll(s.fd, bytes, count, written);
   s.Hashed(static_cast<const char*>(bytes), written);
   if (error) {
+    s.Note(errno);
     if (s.replacing) s.damaged = true;
     SetIoError(error);
   }

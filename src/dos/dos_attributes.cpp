@@ -126,11 +126,13 @@ int SetHostAttributes(int dirFd, const std::string& name, const struct stat& inf
   const mode_t mode = info.st_mode & 07777;
   const bool makeReadOnly = (attr & kReadOnly) != 0;
   if (makeReadOnly) {
-    // The stored value goes first: a file that is already read-only no
-    // longer takes an extended attribute from its owner.
-    if (const int error = writeStored()) return error;
+    // The stored value goes first: a file that is already read-only takes
+    // no extended attribute from an owner who is not root, so it is made
+    // writable for the moment, as DOS changes a read-only file's marks too.
+    if ((mode & S_IWUSR) == 0 && ChangeMode(dirFd, name, mode | S_IWUSR) != 0) return 5;
+    const int error = writeStored();
     if (ChangeMode(dirFd, name, mode & ~static_cast<mode_t>(0222)) != 0) return 5;
-    return 0;
+    return error;
   }
   if ((mode & S_IWUSR) == 0 && ChangeMode(dirFd, name, mode | S_IWUSR) != 0) return 5;
   return writeStored();

@@ -132,6 +132,7 @@ void StartDos(const std::string& programHostPath) {
   detail::ForgetAllSnapshots();
   detail::ResetDirectoryReads();
   IoResult();
+  detail::ForgetHostFailure();
   auto& state = State();
 
   char cwd[PATH_MAX];

@@ -71,8 +71,11 @@ void MakeDirectory(const std::string& path) {
   if (target.exists) return SetIoError(kAccessDenied);
   const changes::ChangedName name = detail::ChangeOf(parsed, target);
   error = detail::BeginDosChange(name, target);
-  if (!error && mkdirat(target.place.dir.Get(), target.place.name.c_str(), 0777) != 0)
-    error = errno == ENOENT || errno == ENOTDIR ? kPathNotFound : kAccessDenied;
+  if (!error && mkdirat(target.place.dir.Get(), target.place.name.c_str(), 0777) != 0) {
+    const int hostError = errno;
+    error = hostError == ENOENT || hostError == ENOTDIR ? kPathNotFound : kAccessDenied;
+    detail::NoteHostFailure(HostPath(path), hostError);
+  }
   detail::ForgetSnapshot(target.place.dir.Get());
   changes::EndChange(name);
   if (error) SetIoError(error);

@@ -16,6 +16,7 @@
 #include "dos/dos_changes.h"
 #include "dos/dos_path.h"
 #include "dos/dos_state.h"
+#include "dos/drive_services.h"
 #include "dos/io_result.h"
 #include "host/disk_calls.h"
 #include "host/file_marks.h"
@@ -58,13 +59,16 @@ bool IsKeptAsBackup(const host::Target& target) {
          SameIdentity(target.place.dir.Get(), kept->dir);
 }
 
-// Opens the temporary file of a file that is to take a place's name.
-int OpenReplacement(host::Place place, bool replacing, mode_t mode, Replacement& replacement) {
+// Opens the temporary file of a file that is to take a place's name, the
+// name a DOS path gives it.
+int OpenReplacement(host::Place place, const std::string& dosPath, bool replacing, mode_t mode,
+                    Replacement& replacement) {
   replacement = Replacement{};
   const int fd = host::CreateTemporaryFile(place.dir.Get(), mode, replacement.temp);
-  if (fd < 0) return DosErrorOf(errno, kAccessDenied);
+  if (fd < 0) return HostFailed(errno, kAccessDenied, dosPath);
   replacement.fd = fd;
   replacement.place = std::move(place);
+  replacement.dosPath = dosPath;
   replacement.replacing = replacing;
   return 0;
 }
@@ -72,23 +76,28 @@ int OpenReplacement(host::Place place, bool replacing, mode_t mode, Replacement&
 // Copies a file's bytes, owner, permissions, date and DOS attributes to a
 // new name that must be free. The copy takes the name only when it is
 // complete.
-int CopyToFreeName(const host::Place& from, const struct stat& info, host::Place to) {
+int CopyToFreeName(const host::Place& from, const std::string& fromDosPath, const struct stat& info, host::Place to,
+                   const std::string& toDosPath) {
   const host::Fd source(host::OpenPlace(from, O_RDONLY));
-  if (!source) return DosErrorOf(errno, kAccessDenied);
+  if (!source) return HostFailed(errno, kAccessDenied, fromDosPath);
   Replacement copy;
-  if (const int error = OpenReplacement(std::move(to), false, 0600, copy)) return error;
+  if (const int error = OpenReplacement(std::move(to), toDosPath, false, 0600, copy)) return error;
   int error = 0;
   std::vector<char> buffer(65536);
   for (;;) {
     const ssize_t got = read(source.Get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = kDiskReadError;
+      error = HostFailed(errno, kDiskReadError, fromDosPath);
       break;
     }
     if (got == 0) break;
     std::size_t written = 0;
-    if ((error = WriteAll(copy.fd, buffer.data(), static_cast<std::size_t>(got), written))) break;
+    if ((error = WriteAll(copy.fd, buffer.data(), static_cast<std::size_t>(got), written))) {
+      const int hostError = errno;
+      NoteHostFailure(HostPath(toDosPath), hostError);
+      break;
+    }
   }
   if (!error) host::CopyMarks(source.Get(), copy.fd);
   if (!error) KeepOwner(copy.fd, info);
@@ -102,11 +111,12 @@ int CopyToFreeName(const host::Place& from, const struct stat& info, host::Place
   return FinishReplacement(copy);
 }
 
-// Moves an entry to a name that must stay free (host/free_name.h). 0 or the
-// DOS error.
-int MoveToFreeName(int fromDir, const std::string& from, int toDir, const std::string& to) {
+// Moves an entry to a name that must stay free (host/free_name.h), the name
+// a DOS path gives it. 0 or the DOS error.
+int MoveToFreeName(int fromDir, const std::string& from, int toDir, const std::string& to,
+                   const std::string& toDosPath) {
   const int error = host::MoveToFreeName(fromDir, from, toDir, to);
-  return error ? DosErrorOf(error, kAccessDenied) : 0;
+  return error ? HostFailed(error, kAccessDenied, toDosPath) : 0;
 }
 
 }  // namespace
@@ -136,9 +146,16 @@ int DosErrorOf(int hostError, int fallback) {
   }
 }
 
+int HostFailed(int hostError, int fallback, const std::string& dosPath) {
+  NoteHostFailure(HostPath(dosPath), hostError);
+  return DosErrorOf(hostError, fallback);
+}
+
 int WriteAll(int fd, const char* data, std::size_t count, std::size_t& written) {
   const int error = host::WriteAll(fd, data, count, written);
-  return error ? DosErrorOf(error, kDiskWriteError) : 0;
+  if (!error) return 0;
+  errno = error;
+  return DosErrorOf(error, kDiskWriteError);
 }
 
 int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, host::Fd* dir,
@@ -157,7 +174,7 @@ int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, host::Fd*
   // Not blocking on the open: what was a file a moment ago may be a pipe now.
   host::Fd file(host::OpenPlace(target.Real(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK));
   struct stat info {};
-  const int error = !file ? DosErrorOf(errno, kAccessDenied)
+  const int error = !file ? HostFailed(errno, kAccessDenied, dosPath)
                     : fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ? kAccessDenied
                                                                                : 0;
   if (error) {
@@ -190,7 +207,7 @@ int BeginReplacement(const std::string& dosPath, Replacement& replacement) {
   const mode_t mode = target.exists ? (target.info.st_mode & 0777) | S_IWUSR : State().newFileMode;
   const changes::ChangedName name = ChangeOf(path, target);
   int error = BeginDosChange(name, target);
-  if (!error) error = OpenReplacement(std::move(target.place), target.exists, mode, replacement);
+  if (!error) error = OpenReplacement(std::move(target.place), dosPath, target.exists, mode, replacement);
   if (error) {
     changes::EndChange(name);
     return error;
@@ -206,7 +223,8 @@ int FinishReplacement(Replacement& replacement) {
   const int dir = replacement.place.dir.Get();
   const std::string& name = replacement.place.name;
   int error = 0;
-  if (host::HostSync(replacement.fd) != 0 && errno != EINVAL) error = DosErrorOf(errno, kDiskWriteError);
+  const std::string& dosPath = replacement.dosPath;
+  if (host::HostSync(replacement.fd) != 0 && errno != EINVAL) error = HostFailed(errno, kDiskWriteError, dosPath);
   struct stat info {};
   std::optional<changes::KnownBytes> written;
   if (replacement.straight && fstat(replacement.fd, &info) == 0 &&
@@ -219,17 +237,17 @@ int FinishReplacement(Replacement& replacement) {
   if (!error && replacement.temp.name.empty()) {
     if (!replacement.replacing) {
       if (host::HostLinkOpenFile(replacement.fd, dir, name) == 0) named = true;
-      else error = errno == EEXIST ? kAccessDenied : DosErrorOf(errno, kAccessDenied);
+      else error = errno == EEXIST ? kAccessDenied : HostFailed(errno, kAccessDenied, dosPath);
     } else if (host::NameTemporaryFile(dir, replacement.fd, replacement.temp) != 0) {
-      error = DosErrorOf(errno, kAccessDenied);
+      error = HostFailed(errno, kAccessDenied, dosPath);
     }
   }
-  if (host::HostClose(replacement.fd) != 0 && !error) error = DosErrorOf(errno, kDiskWriteError);
+  if (host::HostClose(replacement.fd) != 0 && !error) error = HostFailed(errno, kDiskWriteError, dosPath);
   replacement.fd = -1;
   if (!error && !named) {
     const std::string& temp = replacement.temp.name;
-    if (!replacement.replacing) error = MoveToFreeName(dir, temp, dir, name);
-    else if (host::HostRenameAt(dir, temp, dir, name) != 0) error = DosErrorOf(errno, kAccessDenied);
+    if (!replacement.replacing) error = MoveToFreeName(dir, temp, dir, name, dosPath);
+    else if (host::HostRenameAt(dir, temp, dir, name) != 0) error = HostFailed(errno, kAccessDenied, dosPath);
   }
   if (error && named) unlinkat(dir, name.c_str(), 0);
   if (error) host::RemoveTemporaryFile(dir, replacement.temp);
@@ -265,7 +283,8 @@ int RenameFile(const std::string& fromDosPath, const std::string& toDosPath) {
   const changes::ChangedName fromName = ChangeOf(fromPath, from), toName = ChangeOf(toPath, to);
   int error = BeginDosChange(fromName, from);
   if (!error) error = BeginDosChange(toName, to);
-  if (!error) error = MoveToFreeName(from.place.dir.Get(), from.place.name, to.place.dir.Get(), to.place.name);
+  if (!error)
+    error = MoveToFreeName(from.place.dir.Get(), from.place.name, to.place.dir.Get(), to.place.name, toDosPath);
   if (!error) changes::NotePreviewMove(true, fromName.label, toName.label);
   ForgetSnapshot(from.place.dir.Get());
   ForgetSnapshot(to.place.dir.Get());
@@ -289,7 +308,7 @@ int KeepAsBackupFile(const std::string& dosPath, const std::string& backupDosPat
   int error = BeginDosChange(backupName, backup);
   // In a preview the file is now read from the copy of its directory.
   if (!error && changes::PreviewActive() && ResolveFile(dosPath, file) != 0) error = kFileNotFound;
-  if (!error) error = CopyToFreeName(file.Real(), file.info, std::move(backup.place));
+  if (!error) error = CopyToFreeName(file.Real(), dosPath, file.info, std::move(backup.place), backupDosPath);
   if (!error) changes::NotePreviewMove(false, DosForm(filePath), backupName.label);
   changes::EndChange(backupName);
   if (error) return error;
@@ -310,7 +329,7 @@ int EraseFile(const std::string& dosPath) {
   const changes::ChangedName name = ChangeOf(path, target);
   int error = BeginDosChange(name, target);
   if (!error && unlinkat(target.place.dir.Get(), target.place.name.c_str(), 0) != 0)
-    error = DosErrorOf(errno, kAccessDenied);
+    error = HostFailed(errno, kAccessDenied, dosPath);
   ForgetSnapshot(target.place.dir.Get());
   changes::EndChange(name);
   return error;

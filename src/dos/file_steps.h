@@ -22,9 +22,13 @@ namespace dos::detail {
 
 // The DOS error for a failed host call, given the errno.
 int DosErrorOf(int hostError, int fallback);
+// The same, with the failure noted for HostFailure (io_result.h) as one on
+// the host path that a DOS path names.
+int HostFailed(int hostError, int fallback, const std::string& dosPath);
 
 // Writes all bytes, retrying after interruptions. Gives 0, or 101 with the
-// count of bytes written when the disk is full or the write fails.
+// count of bytes written when the disk is full or the write fails (errno
+// then says why).
 int WriteAll(int fd, const char* data, std::size_t count, std::size_t& written);
 
 // Opens an existing regular file. Read-only files are refused for writing
@@ -41,6 +45,7 @@ struct Replacement {
   host::Place place;       // the name the file is to take
   host::TemporaryName temp;
   bool replacing = false;  // a file of the final name existed at the start
+  std::string dosPath;     // the final name, for messages
   std::optional<changes::ChangedName> change;  // the change it is, for the run's journal
   // The bytes written from the start straight on, while they were; the
   // journal then need not read the complete file again.

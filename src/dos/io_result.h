@@ -3,6 +3,8 @@
 // and while it is pending every further file operation does nothing.
 #pragma once
 
+#include <string>
+
 namespace dos {
 
 // Result codes, as the programs report them (MORVACFG names 2, 3, 5 and 101).
@@ -33,5 +35,22 @@ bool IoPending();
 
 // Records a failure unless one is already pending. For the layer's own use.
 void SetIoError(int code);
+
+// The host's account of the failure behind the last result other than 0
+// that IoResult gave: "<host path>: <the system's reason>". Empty when that
+// result was DOS's own answer (a read-only file, a missing name) rather than
+// a host call's failure. The programs show DOS's codes and messages on the
+// screen, as DOS did, and this on standard error.
+std::string HostFailure();
+
+namespace detail {
+
+// Notes the host call that failed, for the next SetIoError: where (a host
+// path) and the errno.
+void NoteHostFailure(const std::string& where, int error);
+// Forgets every failure noted, for a new start.
+void ForgetHostFailure();
+
+}  // namespace detail
 
 }  // namespace dos

@@ -97,7 +97,7 @@ int OpenOnTheDrive(const std::string& name, std::optional<changes::ChangedName>&
 
 }  // namespace
 
-int OpenPrinter(const std::string& device, std::optional<changes::ChangedName>& change) {
+int OpenPrinter(const std::string& device, std::optional<changes::ChangedName>& change, std::string& where) {
   // What a preview prints to a host path of the user's goes to memory; a
   // file on a drive takes it in the preview's copy, as any change does.
   const std::string variable = "MORVA_" + device;
@@ -108,10 +108,12 @@ int OpenPrinter(const std::string& device, std::optional<changes::ChangedName>& 
     port = "LPT1";
   }
   const bool onTheDrive = (!path || !*path) && State().startDrive >= 0;
+  const std::string name = port + ".PRN";
+  where = path && *path ? path : State().startHostDir + "/" + name;
   if (changes::PreviewActive() && !onTheDrive) return changes::PreviewPrinter(device);
   if (path && *path) return host::HostCreateAt(AT_FDCWD, path, kPrinterFlags, 0666);
-  if (!onTheDrive) return OpenOffTheDrives(port + ".PRN");
-  return OpenOnTheDrive(port + ".PRN", change);
+  if (!onTheDrive) return OpenOffTheDrives(name);
+  return OpenOnTheDrive(name, change);
 }
 
 int WriteToDevice(int fd, const char* data, std::size_t count) {
@@ -125,6 +127,7 @@ int WriteToDevice(int fd, const char* data, std::size_t count) {
   pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
   std::size_t written = 0;
   const int error = WriteAll(fd, data, count, written);
+  const int writeError = errno;
   sigset_t pendingAfter;
   sigpending(&pendingAfter);
   if (sigismember(&pendingAfter, SIGPIPE) && !sigismember(&pendingBefore, SIGPIPE)) {
@@ -132,6 +135,7 @@ int WriteToDevice(int fd, const char* data, std::size_t count) {
     sigtimedwait(&pipeSignal, nullptr, &noWait);
   }
   pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+  errno = writeError;
   return error;
 }
 

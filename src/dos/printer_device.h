@@ -23,8 +23,9 @@ bool IsPrinterDevice(const std::string& dosPath, std::string& device);
 // into a file. The file in the start directory is a change on its drive
 // like any other (changes/drive_changes.h): given in change, for the caller
 // to end when it closes the file. Gives the descriptor, not blocking, or -1
-// with errno set.
-int OpenPrinter(const std::string& device, std::optional<changes::ChangedName>& change);
+// with errno set; and in where the host path the output goes to, for
+// messages.
+int OpenPrinter(const std::string& device, std::optional<changes::ChangedName>& change, std::string& where);
 
 // Writes all bytes to an open device. Gives 0, or 101 when the device takes
 // them not all, a pipe whose reader has gone included: that ends no program.

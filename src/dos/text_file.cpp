@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "changes/drive_changes.h"
+#include "dos/drive_services.h"
 #include "dos/file_steps.h"
 #include "dos/io_result.h"
 #include "dos/printer_device.h"
@@ -38,6 +39,7 @@ struct TextFile::State {
   detail::Replacement replacement;  // the new file being written
   std::string unwritten;            // output not yet handed to the file
   std::optional<changes::ChangedName> printed;  // a printer's file on a drive, a change there
+  std::string printerPath;          // where a printer's output goes on the host
   bool damaged = false;             // a write failed: the file must not take its name
 
   int Peek() {
@@ -48,7 +50,11 @@ struct TextFile::State {
       do got = read(fd, buffer.data(), buffer.size());
       while (got < 0 && errno == EINTR);
       if (got <= 0) {
-        if (got < 0) SetIoError(kDiskReadError);
+        if (got < 0) {
+          const int hostError = errno;
+          detail::NoteHostFailure(HostPath(path), hostError);
+          SetIoError(kDiskReadError);
+        }
         hostEnd = true;
         buffer.clear();
         position = 0;
@@ -106,6 +112,8 @@ struct TextFile::State {
     const int error = device ? detail::WriteToDevice(fd, unwritten.data(), unwritten.size())
                              : detail::WriteAll(replacement.fd, unwritten.data(), unwritten.size(), written);
     if (error) {
+      const int hostError = errno;
+      detail::NoteHostFailure(device ? printerPath : HostPath(path), hostError);
       // A file that missed a write must not take its name. A printer has no
       // name to protect: every later write tries again and reports its own
       // failure, so that a caller who let one failure pass still sees the next.
@@ -168,8 +176,11 @@ void TextFile::Rewrite() {
   if (detail::IsPrinterDevice(s.path, device)) {
     // Device nodes and files take the output as it comes; a FIFO that nobody
     // reads is a printer that is not ready.
-    const int fd = detail::OpenPrinter(device, s.printed);
-    if (fd < 0) return SetIoError(detail::DosErrorOf(errno, kAccessDenied));
+    const int fd = detail::OpenPrinter(device, s.printed, s.printerPath);
+    if (fd < 0) {
+      detail::NoteHostFailure(s.printerPath, errno);
+      return SetIoError(detail::DosErrorOf(errno, kAccessDenied));
+    }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     s.fd = fd;
     s.device = true;
@@ -193,7 +204,11 @@ void TextFile::Close() {
   }
   s.WriteUnwritten();
   if (s.device) {
-    const int error = host::HostClose(s.fd) == 0 ? 0 : detail::DosErrorOf(errno, kDiskWriteError);
+    int error = 0;
+    if (host::HostClose(s.fd) != 0) {
+      detail::NoteHostFailure(s.printerPath, errno);
+      error = detail::DosErrorOf(errno, kDiskWriteError);
+    }
     s.fd = -1;
     s.Drop();
     if (error) SetIoError(error);

@@ -252,6 +252,8 @@ int main(int argc, char** argv) {
     return code;
   } catch (const ToolError& error) {
     std::cerr << "morvadic: " << error.message << '\n';
+    // Where and why on the host, when a file operation failed there.
+    if (const std::string failure = dos::HostFailure(); !failure.empty()) std::cerr << "morvadic: " << failure << '\n';
   } catch (const drives::DrivesInUse& error) {
     std::cerr << "morvadic: " << error.what() << '\n';
     return drives::kExitDrivesInUse;
