@@ -3,7 +3,10 @@
 // separate tree goes on, and a killed holder blocks nobody.
 #include "drives/drive_lock.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,8 +48,8 @@ class DriveLockTest : public DosTest {
 
 TEST_F(DriveLockTest, AProgramOnAnOverlappingTreeNamesTheHolderAndGivesUp) {
   drives::LockDrives([](const std::string&) {});
-  // Inside the drive, and above it: both overlap.
-  for (const std::string folder : {"c/MORVA", "."}) {
+  // Inside the drive, deeper inside it, and above it: all overlap.
+  for (const std::string folder : {"c/MORVA", "c/MORVA/SUB/DEEP", "."}) {
     SCOPED_TRACE(folder);
     const ProcessRun run = MakeDictionary(folder);
     EXPECT_EQ(run.code, drives::kExitDrivesInUse);
@@ -97,6 +100,45 @@ TEST_F(DriveLockTest, AKilledHolderBlocksNobody) {
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
   EXPECT_EQ(MakeDictionary("c/MORVA").code, 0);
+}
+
+// A process that is no MORVA program holds a lock: one on a directory
+// above the drives keeps no run out (anyone could take it), one on a
+// drive's own directory does, and the message says whose it is.
+TEST_F(DriveLockTest, ALockOfAnotherProgramIsNamedAsSuchAndStopsNoRunAboveIt) {
+  for (const std::string held : {".", "c/MORVA"}) {
+    SCOPED_TRACE(held);
+    tree.Dir("c/MORVA");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      prctl(PR_SET_NAME, "holder");
+      close(ready[0]);
+      const int fd = open(tree.Path(held).c_str(), O_RDONLY | O_DIRECTORY);
+      const char locked = 'L';
+      if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(ready[1], &locked, 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char locked = 0;
+    ASSERT_EQ(read(ready[0], &locked, 1), 1) << "the holder could not lock " << held;
+    close(ready[0]);
+    const ProcessRun run = MakeDictionary("c/MORVA");
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    if (held == ".") {
+      EXPECT_EQ(run.code, 0) << run.err;
+    } else {
+      EXPECT_EQ(run.code, drives::kExitDrivesInUse);
+      EXPECT_NE(run.err.find(tree.Path("c/MORVA").string() + ") is locked by holder (process " +
+                             std::to_string(holder) + "), which is no MORVA program"),
+                std::string::npos)
+          << run.err;
+    }
+    fs::remove_all(tree.Path("c/MORVA"));
+  }
 }
 
 }  // namespace
