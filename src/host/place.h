@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 #include "host/fd.h"
@@ -35,6 +36,13 @@ Place CopyPlace(const Place& place);
 
 // The directory above an open directory, as O_PATH.
 Fd OpenParent(int dirFd);
+
+// Walks up from an open directory by "..", calling visit with each
+// directory on the way (an O_PATH handle and its identity), the directory
+// itself first, until visit returns false or the host's root has been
+// visited. False when a directory on the way cannot be opened, or the walk
+// goes deeper than any tree does.
+bool WalkUp(int dirFd, const std::function<bool(int dirFd, const Identity& identity)>& visit);
 
 // Whether an open directory is the directory of the identity given or lies
 // below it, walking up by "..".

@@ -38,25 +38,16 @@ class UndoTest : public DosTest {
     StartWithC();
   }
 
-  static void Write(const std::string& dosPath, const std::string& line) {
-    dos::TextFile file;
-    file.Assign(dosPath);
-    file.Rewrite();
-    file.WriteLn(line);
-    file.Close();
-    ASSERT_EQ(dos::IoResult(), dos::kIoOk) << dosPath;
-  }
-
   // A run of morvain: it makes C:\MORVA with two files, a file beside it
   // whose name begins like it, and changes C:\ACAD\ACAD.PGP.
   void RunInstallation() {
     changes::StartJournal("morvain");
     dos::MakeDirectory("C:\\MORVA");
     ASSERT_EQ(dos::IoResult(), dos::kIoOk);
-    Write("C:\\MORVA\\MORVA.DIC", "words");
-    Write("C:\\MORVA\\README.DOC", "read me");
-    Write("C:\\MORVA.BAT", "@MORVA\\MORVA %1");
-    Write("C:\\ACAD\\ACAD.PGP", "new pgp");
+    WriteLine("C:\\MORVA\\MORVA.DIC", "words");
+    WriteLine("C:\\MORVA\\README.DOC", "read me");
+    WriteLine("C:\\MORVA.BAT", "@MORVA\\MORVA %1");
+    WriteLine("C:\\ACAD\\ACAD.PGP", "new pgp");
     changes::EndJournal();
   }
 
@@ -137,7 +128,7 @@ TEST_F(UndoTest, AMadeDirectoryGoesOnlyWithNothingButWhatTheRunMadeInIt) {
 TEST_F(UndoTest, ADirectoryIsTheRunsByItsIdentity) {
   changes::StartJournal("morvain");
   dos::MakeDirectory("C:\\EMPTY");
-  Write("C:\\ACAD\\ACAD.PGP", "new pgp");
+  WriteLine("C:\\ACAD\\ACAD.PGP", "new pgp");
   changes::EndJournal();
   fs::remove(tree.Path("c/EMPTY"));
   tree.Dir("c/EMPTY");
@@ -311,7 +302,7 @@ TEST_F(UndoTest, TheJournalsFolderIsTheUsersOwn) {
   fs::create_directory_symlink(tree.Path("elsewhere"), tree.Path("state/morva/journal"));
   const TreeState elsewhere = StateBelow(tree.Path("elsewhere"));
   changes::StartJournal("morvain");
-  Write("C:\\NEW.TXT", "new");
+  WriteLine("C:\\NEW.TXT", "new");
   changes::EndJournal();
   EXPECT_NE(changes::JournalProblem().find("state/morva/journal"), std::string::npos) << changes::JournalProblem();
   EXPECT_TRUE(SameTree(elsewhere, StateBelow(tree.Path("elsewhere"))));
@@ -324,7 +315,7 @@ TEST_F(UndoTest, TheJournalsFolderIsTheUsersOwn) {
   tree.Dir("state/morva/journal");
   chmod(tree.Path("state/morva/journal").c_str(), 0755);
   changes::StartJournal("morvain");
-  Write("C:\\NEW.TXT", "newer");
+  WriteLine("C:\\NEW.TXT", "newer");
   changes::EndJournal();
   EXPECT_NE(changes::JournalProblem().find("private"), std::string::npos) << changes::JournalProblem();
   chmod(tree.Path("state/morva/journal").c_str(), 0700);
@@ -334,7 +325,7 @@ TEST_F(UndoTest, TheJournalsFolderIsTheUsersOwn) {
   tree.Write("state/morva/journal/20200101T000000.000000000-1-morvain/mine.txt", "mine");
   for (int run = 0; run < 21; ++run) {
     changes::StartJournal("morvain");
-    Write("C:\\NEW.TXT", std::to_string(run));
+    WriteLine("C:\\NEW.TXT", std::to_string(run));
     changes::EndJournal();
   }
   EXPECT_TRUE(tree.Exists("state/morva/journal/notes/KEEP.TXT"));
