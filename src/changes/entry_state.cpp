@@ -67,20 +67,43 @@ void BytesHash::Mix() {
 }
 
 std::string EntryState::Encode() const {
-  const std::string identityText =
-      std::to_string(static_cast<unsigned long long>(identity.device)) + " " +
-      std::to_string(static_cast<unsigned long long>(identity.inode)) + " ";
-  const std::string owner = std::to_string(mode) + " " + std::to_string(uid) + " " + std::to_string(gid);
+  // Built by appending to one string, which GCC 12's optimiser does not
+  // take for an overlapping copy.
+  std::string text;
+  auto field = [&](const std::string& value) {
+    if (!text.empty()) text += ' ';
+    text += value;
+  };
   switch (kind) {
     case Kind::Absent: return "absent";
-    case Kind::Directory: return "dir " + identityText + owner;
-    case Kind::Link: return "link " + identityText + Hex(linkText);
-    case Kind::File: break;
+    case Kind::Directory: field("dir"); break;
+    case Kind::Link: field("link"); break;
+    case Kind::File: field("file"); break;
   }
+  field(std::to_string(static_cast<unsigned long long>(identity.device)));
+  field(std::to_string(static_cast<unsigned long long>(identity.inode)));
+  if (kind == Kind::Link) {
+    field(Hex(linkText));
+    return text;
+  }
+  if (kind == Kind::File) {
+    field(std::to_string(size));
+    field(TimeText(mtime));
+  }
+  field(std::to_string(mode));
+  field(std::to_string(uid));
+  field(std::to_string(gid));
+  if (kind == Kind::Directory) return text;
   char hashText[17];
   std::snprintf(hashText, sizeof hashText, "%016llx", static_cast<unsigned long long>(hash));
-  return "file " + identityText + std::to_string(size) + " " + TimeText(mtime) + " " + owner + " " + hashText +
-         " " + (marks ? "=" + Hex(*marks) : std::string("-"));
+  field(hashText);
+  if (!marks) {
+    field("-");
+    return text;
+  }
+  text += " =";
+  text += Hex(*marks);
+  return text;
 }
 
 bool EntryState::Decode(const std::string& text, EntryState& state) {
