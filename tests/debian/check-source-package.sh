@@ -13,7 +13,8 @@
 #   .deb files byte for byte;
 # - the autopkgtest (debian/tests) passes: run by autopkgtest in a Debian
 #   chroot that mmdebstrap makes, where that can be done (as root), else
-#   its script is run directly against the package's unpacked programs.
+#   its script is run directly against the package's unpacked programs,
+#   and the checks say why.
 #
 #   tests/debian/check-source-package.sh [DIR]
 #
@@ -50,31 +51,31 @@ logged() {
 }
 
 rm -rf "$work"
-mkdir -p "$work/clone/morva-install" "$work/from-source-package"
 clone="$work/clone/morva-install"
+built="$work/from-source-package/morva-install"
+mkdir -p "$clone"
 (
   cd "$root"
   git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' file; do
       # A file deleted but not yet committed is not in the copy either.
-      [ -e "$file" ] && printf '%s\0' "$file"
+      if [ -e "$file" ]; then printf '%s\0' "$file"; fi
     done | xargs -0 cp --parents -t "$clone"
 )
 
 (cd "$clone" && logged source-build dpkg-buildpackage -us -uc -S)
 dsc=("$work"/clone/*.dsc)
-logged unpack dpkg-source -x "${dsc[0]}" "$work/from-source-package/morva-install"
-built="$work/from-source-package/morva-install"
+logged unpack dpkg-source -x "${dsc[0]}" "$built"
 (cd "$built" && logged binary-build dpkg-buildpackage -us -uc -b "-J$jobs")
 
 # lintian's summary lines (N:) name the overrides it used; any other line is
 # a tag that nothing overrides.
-lintian_out="$work/lintian.out"
-if ! lintian --pedantic -I -E --fail-on error,warning "${dsc[0]}" "$work"/clone/*.changes \
-       "$work"/from-source-package/*.changes "$work"/from-source-package/*.deb \
-       > "$lintian_out" 2> "$work/lintian.err" ||
-   grep -v '^N: ' "$lintian_out"; then
-  cat "$lintian_out" "$work/lintian.err"
+status=0
+lintian --pedantic -I -E --fail-on error,warning "${dsc[0]}" "$work"/clone/*.changes \
+  "$work"/from-source-package/*.changes "$work"/from-source-package/*.deb \
+  > "$work/lintian.out" 2> "$work/lintian.err" || status=$?
+if [ "$status" -ne 0 ] || grep -qv '^N: ' "$work/lintian.out"; then
+  cat "$work/lintian.out" "$work/lintian.err"
   echo "lintian objects to the source package or its .deb files." >&2
   exit 1
 fi
@@ -82,18 +83,20 @@ fi
 # Debian 12's C library start files are not marked for the processor's
 # control-flow protection, so no program linked on it is, and
 # hardening-check is told not to ask for it.
+deb="$(ls "$work"/from-source-package/morva-install_*.deb)"
 unpacked="$work/package"
-dpkg-deb -x "$work"/from-source-package/morva-install_*.deb "$unpacked"
+dpkg-deb -x "$deb" "$unpacked"
 for program in "${programs[@]}"; do
-  hardening-check --nocfprotection "$unpacked/usr/bin/$program"
+  hardening-check --quiet --nocfprotection "$unpacked/usr/bin/$program"
 done
+echo "hardening-check finds ${programs[*]} hardened."
 
 # The second build, from the copy: another folder, another time.
 (cd "$clone" && logged second-binary-build dpkg-buildpackage -us -uc -b "-J$jobs")
 debs=0
-for deb in "$work"/from-source-package/*.deb; do
-  if ! cmp "$deb" "$work/clone/$(basename "$deb")"; then
-    echo "Two builds of the same source made different $(basename "$deb") files." >&2
+for first in "$work"/from-source-package/*.deb; do
+  if ! cmp "$first" "$work/clone/$(basename "$first")"; then
+    echo "Two builds of the same source made different $(basename "$first") files." >&2
     exit 1
   fi
   debs=$((debs + 1))
@@ -105,6 +108,8 @@ if [ "$(id -u)" -ne 0 ]; then
   testbed_missing="its test bed, a chroot, needs root"
 elif ! command -v autopkgtest > /dev/null || ! command -v mmdebstrap > /dev/null; then
   testbed_missing="autopkgtest and mmdebstrap make and run its test bed"
+elif ! unshare --mount true 2> /dev/null; then
+  testbed_missing="the test bed's /proc needs a mount namespace, which this system refuses"
 fi
 if [ -z "$testbed_missing" ]; then
   # A chroot of this Debian release, with apt-ftparchive, which autopkgtest
@@ -116,8 +121,8 @@ if [ -z "$testbed_missing" ]; then
   # bed needs no tools to build or unpack a source package.
   logged autopkgtest unshare --mount --propagation private sh -c \
     'mount -t proc proc "$1/proc" && exec autopkgtest "$2" "$3" -- chroot "$1"' \
-    sh "$work/testbed" "$(ls "$work"/from-source-package/morva-install_*.deb)" "$built"
-  grep -A1 'summary$' "$work/autopkgtest.log"
+    sh "$work/testbed" "$deb" "$built"
+  sed -n '/@ summary$/,/^autopkgtest \[/p' "$work/autopkgtest.log" | grep -v '^autopkgtest \['
 else
   echo "The autopkgtest's script runs directly against the package's unpacked programs:"
   echo "autopkgtest cannot run here, since $testbed_missing."
