@@ -53,7 +53,7 @@ logged() {
 rm -rf "$work"
 clone="$work/clone/morva-install"
 built="$work/from-source-package/morva-install"
-mkdir -p "$clone"
+mkdir -p "$clone" "$(dirname "$built")"
 (
   cd "$root"
   git ls-files -z --cached --others --exclude-standard |
