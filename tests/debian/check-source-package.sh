@@ -29,15 +29,17 @@ jobs="${MORVA_JOBS:-2}"
 programs=(morvain morvacfg morvadic)
 
 skip() {
-  echo "Skipped the Debian source package's checks: $1 (scripts/install-deps --tests installs it)."
+  echo "Skipped the Debian source package's checks: $1."
   exit 0
 }
 for tool in git dpkg-buildpackage lintian hardening-check; do
-  command -v "$tool" > /dev/null || skip "$tool is missing"
+  command -v "$tool" > /dev/null || skip "$tool is missing (scripts/install-deps --tests installs it)"
 done
 if ! unmet="$(dpkg-checkbuilddeps "$root/debian/control" 2>&1)"; then
-  skip "$unmet"
+  skip "$unmet (scripts/install-deps --tests installs them)"
 fi
+# The copy is made of the files that git knows.
+git -C "$root" rev-parse --git-dir > /dev/null 2>&1 || skip "the source tree is not a git checkout"
 
 # Runs a command with its output in a log, shown only when it fails.
 logged() {
