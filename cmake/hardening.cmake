@@ -7,10 +7,13 @@
 #
 # The sanitizer and fuzz builds go without it: a fortified copy checks the
 # bounds itself and would report an overrun that AddressSanitizer should
-# catch and explain.
+# catch and explain. MORVA_HARDENED tells the tests which kind of build
+# they check.
+set(MORVA_HARDENED OFF)
 if(MORVA_SANITIZE OR MORVA_TSAN OR MORVA_FUZZ)
   return()
 endif()
+set(MORVA_HARDENED ON)
 
 include(CheckCXXSourceCompiles)
 include(CheckPIESupported)

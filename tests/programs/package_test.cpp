@@ -51,6 +51,8 @@ std::string EntriesNotDated(const fs::path& root, long date) {
 // its own copy, so no second build is needed. Its working files go to the
 // scratch tree, never into the build tree.
 TEST(Package, IsLintianCleanHardenedAndDatedAndItsProgramsRunFromIt) {
+  if (!MORVA_HARDENED)
+    GTEST_SKIP() << "a sanitizer build is not hardened, and makes no package to ship";
   ScratchTree tree;
   if (!fs::exists(CPACK_COMMAND)) GTEST_SKIP() << "cpack is not installed";
   if (RunProcess(tree, "lintian", {"--version"}).code == 127)
