@@ -10,6 +10,11 @@ namespace drives {
 namespace {
 
 constexpr char kVariable[] = "MORVA_DOSBOX_CONF";
+// The emulator keeps AUTOEXEC.BAT in 4096 bytes, with each line of
+// [autoexec] and an LF, and the lines it adds itself (its sound card's SET
+// BLASTER, 30 bytes as it is set up by default): beyond that it stops as it
+// starts, with "Autoexec.bat file overflow", and mounts nothing.
+constexpr std::size_t kLargestAutoexec = 4096 - 3 - 30;
 
 std::vector<std::string> FileNames(const std::string& files) {
   std::vector<std::string> names;
@@ -71,8 +76,15 @@ ConfDrives AutoexecRun::Drives() const {
 }
 
 ConfDrives ReadDosboxConf(const std::string& files, const std::string& startHostDir) {
+  const std::vector<AutoexecLine> lines = ReadAutoexecLines(FileNames(files));
+  std::size_t bytes = 0;
+  for (const AutoexecLine& line : lines) bytes += line.text.size() + 1;
+  if (bytes > kLargestAutoexec)
+    throw StartError(std::string(kVariable) + ": the [autoexec] sections of \"" + files + "\" hold " +
+                     std::to_string(bytes) + " bytes, more than the emulator takes (about " +
+                     std::to_string(kLargestAutoexec) + "): it stops as it starts, and mounts nothing");
   AutoexecRun run(startHostDir);
-  for (const AutoexecLine& line : ReadAutoexecLines(FileNames(files)))
+  for (const AutoexecLine& line : lines)
     if (!run.Run(line)) break;
   return run.Drives();
 }

@@ -424,8 +424,22 @@ void EmulatorDrives::ImageMount(const std::string& tail, const AutoexecLine& lin
         (!whole || boot[510] != 0x55 || boot[511] != 0xAA || (info.st_size / 512) % (16 * 63) != 0))
       return Refuse(line, "the emulator mounts nothing: it cannot tell the geometry of the hard disk image " +
                               Quoted(image) + " (give -size)");
-    // A diskette's boot sector must give sectors for its FAT.
-    if (whole && info.st_size / 1024 <= kLargestDisketteKilobytes && boot[22] == 0 && boot[23] == 0)
+    // The volume's boot sector must give sectors for its FAT: a diskette's
+    // is the image's first sector, a hard disk's the first sector of its
+    // first partition (of sector 63 when it has none).
+    off_t bootAt = 0;
+    if (info.st_size / 1024 > kLargestDisketteKilobytes) {
+      bootAt = 63;
+      for (int entry = 0; entry < 4; ++entry) {
+        const unsigned char* partition = boot + 446 + 16 * entry;
+        if (partition[12] | partition[13] | partition[14] | partition[15]) {
+          bootAt = partition[8] | partition[9] << 8 | partition[10] << 16 | static_cast<off_t>(partition[11]) << 24;
+          break;
+        }
+      }
+    }
+    unsigned char fatSectors[2];
+    if (whole && pread(file.Get(), fatSectors, 2, bootAt * 512 + 22) == 2 && fatSectors[0] == 0 && fatSectors[1] == 0)
       return Refuse(line, "the emulator mounts nothing: the image " + Quoted(image) +
                               " has no FAT (its boot sector gives none)");
   }

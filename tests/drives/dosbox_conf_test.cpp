@@ -104,6 +104,10 @@ TEST_F(DosboxConfTest, MountsThatTheProgramsCannotFollowStopTheStart) {
 TEST_F(DosboxConfTest, FilesThatGiveNoDriveStopTheStart) {
   const std::string images = tree.Write("images.conf", "[autoexec]\nimgmount c hd.img -t hdd\n").string();
   const std::string other = tree.Write("other.conf", "[sdl]\nmount c .\n").string();
+  // The emulator stops as it starts when [autoexec] outgrows its AUTOEXEC.BAT.
+  std::string longText = "[autoexec]\nmount c .\n";
+  for (int k = 0; k < 41; ++k) longText += "rem " + std::string(95, 'x') + "\n";
+  const std::string tooLong = tree.Write("long.conf", longText).string();
   const struct {
     std::string value;
     std::string message;
@@ -114,6 +118,9 @@ TEST_F(DosboxConfTest, FilesThatGiveNoDriveStopTheStart) {
        "MORVA_DOSBOX_CONF: the file \"" + tree.Path("none.conf").string() + "\" cannot be read"},
       {tree.Path("").string(), "MORVA_DOSBOX_CONF: the file \"" + tree.Path("").string() + "\" cannot be read"},
       {" ; ", "MORVA_DOSBOX_CONF: no file named"},
+      {tooLong, "MORVA_DOSBOX_CONF: the [autoexec] sections of \"" + tooLong +
+                    "\" hold 4110 bytes, more than the emulator takes (about 4063): it stops as it starts, and "
+                    "mounts nothing"},
   };
   for (const auto& c : cases) {
     tree.SetEnv("MORVA_DOSBOX_CONF", c.value);
