@@ -79,6 +79,24 @@ TEST(FatImage, AnImageMadeByTheHostsToolsReadsBackWhole) {
   EXPECT_EQ(sub->entries[0].bytes, "(princ)");
 }
 
+// A FAT16 diskette (2.88 MB of one-sector clusters) reads back too.
+TEST(FatImage, AFat16DisketteReadsBack) {
+  if (!Installed("mkfs.fat") || !Installed("mcopy"))
+    GTEST_SKIP() << "mkfs.fat and mcopy are not installed (Debian packages dosfstools, mtools)";
+  ScratchTree tree;
+  const std::string image = tree.Path("fat16.img").string();
+  tree.Write("LAST.BIN", std::string(2000000, 'z'));
+  const std::string commands = "cd " + tree.Root().string() + " && mkfs.fat -C -F 16 -s 1 " + image +
+                               " 2880 >/dev/null && MTOOLS_SKIP_CHECK=1 mcopy -i " + image + " LAST.BIN ::/";
+  ASSERT_EQ(std::system(commands.c_str()), 0) << commands;
+  std::string problem;
+  const std::optional<FatVolume> volume = drives::ReadFatImage(ScratchTree::ReadHost(image), problem);
+  ASSERT_TRUE(volume) << problem;
+  EXPECT_GT(volume->format.highestCluster, 4086);
+  ASSERT_EQ(volume->root.size(), 1u);
+  EXPECT_EQ(volume->root[0].bytes, std::string(2000000, 'z'));
+}
+
 // The tests' own writer and the reader agree on a small volume of any
 // cluster size, files of every length about a cluster's, and nested
 // directories.
