@@ -303,8 +303,7 @@ std::optional<std::string> EmulatorDrives::ImageOnDrive(const std::string& dosPa
     const std::string name = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
     start = end == std::string::npos ? rest.size() : end + 1;
     if (name.empty() || name == ".") continue;
-    const host::Fd dir(open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* listing = dir ? fdopendir(host::Duplicate(dir.Get()).Release()) : nullptr;
+    DIR* listing = opendir(hostPath.c_str());
     if (!listing) return std::nullopt;
     std::string found;
     while (const dirent* entry = readdir(listing))

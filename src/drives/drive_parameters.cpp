@@ -2,6 +2,7 @@
 // drive kind, and the network shell's drive flag table.
 #include "drives/drive_parameters.h"
 
+#include "drives/disk_format.h"
 #include "drives/drive_map.h"
 
 namespace drives {

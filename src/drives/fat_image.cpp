@@ -46,7 +46,7 @@ class Reader {
  private:
   std::uint8_t Byte(std::size_t at) const { return static_cast<std::uint8_t>(image_[at]); }
   std::uint16_t Word(std::size_t at) const { return static_cast<std::uint16_t>(Byte(at) | Byte(at + 1) << 8); }
-  std::uint32_t Long(std::size_t at) const { return static_cast<std::uint32_t>(Word(at) | Word(at + 2) << 16); }
+  std::uint32_t Long(std::size_t at) const { return Word(at) | static_cast<std::uint32_t>(Word(at + 2)) << 16; }
 
   // The boot sector's parameter block: a diskette's geometry as DOS reads it.
   void ReadBootSector() {

@@ -148,7 +148,8 @@ TEST_F(ImageDriveTest, TheImagesTreeGoesWithItsDrive) {
   StartOnImage(tree, WriteFatImage(kFiles));
   const std::string treePath = drives::DriveAt(0).root->hostPath;
   EXPECT_TRUE(fs::exists(treePath + "/SUB/INNER.LSP"));
-  EXPECT_EQ(fs::path(drives::MappedDrives()[0].hostDir), tree.Path("disk.img")) << "the image is what is shown";
+  EXPECT_EQ(fs::path(drives::MappedDrives()[0].hostDir), fs::canonical(tree.Path("disk.img")))
+      << "the image is what is shown";
   StartWithC();
   EXPECT_FALSE(fs::exists(treePath));
 }
