@@ -122,7 +122,10 @@ bool CopyDirectoryInfo(int fromDir, const std::string& name, int toDir) {
 
 // Copies a drive directory into the scratch directory: 0 or the errno.
 int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
-  const std::string name = std::string("d") + std::to_string(++overlay.copiesMade);
+  // Built by appending, which GCC 12's optimiser does not take for an
+  // overlapping copy.
+  std::string name = "d";
+  name += std::to_string(++overlay.copiesMade);
   if (mkdirat(overlay.scratch->Get(), name.c_str(), 0700) != 0) return errno;
   const host::Fd copy(host::OpenAt(overlay.scratch->Get(), name, O_RDONLY | O_DIRECTORY));
   const host::Fd source(host::OpenAt(realFd, "", O_RDONLY | O_DIRECTORY));
