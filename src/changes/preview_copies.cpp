@@ -4,24 +4,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "host/fd.h"
 #include "host/file_marks.h"
 #include "host/place.h"
+#include "host/scratch_directory.h"
 #include "host/substitution.h"
 
 namespace changes {
@@ -36,9 +33,7 @@ struct Copy {
 
 struct Overlay {
   bool active = false;
-  std::string scratchParent;
-  std::string scratchName;
-  host::Fd scratch;  // O_RDONLY
+  std::unique_ptr<host::ScratchDirectory> scratch;
   int copiesMade = 0;
   std::map<Key, Copy> copies;        // by the drive directory's identity
   std::map<Key, Key> copyOf;         // a copy's identity to its drive directory's
@@ -62,41 +57,6 @@ bool KeyOf(int fd, Key& key, struct stat* info = nullptr) {
   if (fstat(fd, &use) != 0) return false;
   key = {use.st_dev, use.st_ino};
   return true;
-}
-
-bool KeepsUserAttributes(const std::string& dir) {
-  const std::string probe = dir + "/.morva-probe-" + std::to_string(getpid());
-  const host::Fd fd(open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  const bool keeps = fd && fsetxattr(fd.Get(), "user.morva-probe", "1", 1, 0) == 0;
-  unlink(probe.c_str());
-  return keeps;
-}
-
-// Memory where /dev/shm is a memory file system that keeps files' marks,
-// else the host's directory for temporary files.
-std::string ScratchParent() {
-  struct statfs info {};
-  if (statfs("/dev/shm", &info) == 0 && info.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK) == 0 &&
-      KeepsUserAttributes("/dev/shm"))
-    return "/dev/shm";
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && tmp[0] == '/' ? tmp : "/tmp";
-}
-
-// Copies of previews that a signal ended: their process is gone.
-void RemoveLeftCopies(const std::string& parent) {
-  DIR* listing = opendir(parent.c_str());
-  if (!listing) return;
-  std::vector<std::string> left;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name.rfind(kScratchPrefix, 0) != 0) continue;
-    const long pid = std::strtol(name.c_str() + sizeof kScratchPrefix - 1, nullptr, 10);
-    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) left.push_back(name);
-  }
-  closedir(listing);
-  const host::Fd dir(open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  for (const std::string& name : left) host::RemoveTreeAt(dir.Get(), name);
 }
 
 // The permissions a copy takes: those of what it copies; but where the user
@@ -162,9 +122,12 @@ bool CopyDirectoryInfo(int fromDir, const std::string& name, int toDir) {
 
 // Copies a drive directory into the scratch directory: 0 or the errno.
 int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
-  const std::string name = std::string("d") + std::to_string(++overlay.copiesMade);
-  if (mkdirat(overlay.scratch.Get(), name.c_str(), 0700) != 0) return errno;
-  const host::Fd copy(host::OpenAt(overlay.scratch.Get(), name, O_RDONLY | O_DIRECTORY));
+  // Built by appending, which GCC 12's optimiser does not take for an
+  // overlapping copy.
+  std::string name = "d";
+  name += std::to_string(++overlay.copiesMade);
+  if (mkdirat(overlay.scratch->Get(), name.c_str(), 0700) != 0) return errno;
+  const host::Fd copy(host::OpenAt(overlay.scratch->Get(), name, O_RDONLY | O_DIRECTORY));
   const host::Fd source(host::OpenAt(realFd, "", O_RDONLY | O_DIRECTORY));
   DIR* listing = copy && source ? fdopendir(host::Duplicate(source.Get()).Release()) : nullptr;
   if (!listing) return errno ? errno : EIO;
@@ -201,7 +164,7 @@ int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
                  !KeyOf(copy.Get(), copyKey)))
     error = errno ? errno : EIO;
   if (error) {
-    host::RemoveTreeAt(overlay.scratch.Get(), name);
+    host::RemoveTreeAt(overlay.scratch->Get(), name);
     return error;
   }
   for (auto& [key, real] : standIns) overlay.standIns[key] = std::move(real);
@@ -244,8 +207,10 @@ const Copies copies;
 // Whether a directory lies in the scratch directory: a copy, or one the
 // run made in a copy.
 bool InScratch(int dirFd) {
+  const Overlay& overlay = TheOverlay();
   struct stat scratch {};
-  return fstat(TheOverlay().scratch.Get(), &scratch) == 0 && host::IsAtOrBelow(dirFd, host::IdentityOf(scratch));
+  return overlay.scratch && fstat(overlay.scratch->Get(), &scratch) == 0 &&
+         host::IsAtOrBelow(dirFd, host::IdentityOf(scratch));
 }
 
 // Makes the directory a copy unless it is one, or one the run made.
@@ -264,12 +229,7 @@ int MakeCopy(int dirFd) {
 bool StartPreview() {
   Overlay& overlay = TheOverlay();
   overlay = Overlay{};
-  overlay.scratchParent = ScratchParent();
-  RemoveLeftCopies(overlay.scratchParent);
-  std::string pattern = overlay.scratchParent + "/" + kScratchPrefix + std::to_string(getpid()) + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) return false;
-  overlay.scratchName = pattern.substr(pattern.rfind('/') + 1);
-  overlay.scratch.Reset(open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  overlay.scratch = host::ScratchDirectory::Make(kScratchPrefix);
   if (!overlay.scratch) return false;
   overlay.active = true;
   host::SetSubstitution(&copies);
@@ -281,10 +241,6 @@ bool PreviewActive() { return TheOverlay().active; }
 void EndPreview() {
   Overlay& overlay = TheOverlay();
   if (overlay.active) host::SetSubstitution(nullptr);
-  if (!overlay.scratchName.empty()) {
-    const host::Fd parent(open(overlay.scratchParent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    host::RemoveTreeAt(parent.Get(), overlay.scratchName);
-  }
   overlay = Overlay{};
 }
 

@@ -47,7 +47,7 @@ struct ByteFile::State {
   bool damaged = false;  // a write to a new file failed: it must not take the name
   bool changed = false;  // the open file's size or date changed: listings must be read again
   host::Fd dir;          // the directory that holds an open existing file
-  bool onReadOnlyMedium = false;  // the open file is on a CD-ROM: its date cannot be set
+  int mediumWriteError = 0;  // the open file's medium fails writes and dates (dos_path.h)
   std::optional<changes::ChangedName> openForWriting;  // an existing file open for writing, for the run's journal
   detail::Replacement replacement;
 
@@ -187,6 +187,7 @@ struct ByteFile::State {
     replacing = false;
     damaged = false;
     changed = false;
+    mediumWriteError = 0;
     gathering = false;
     gathered.clear();
     gathered.shrink_to_fit();
@@ -219,7 +220,7 @@ void ByteFile::Reset(bool readOnly) {
   state_->fd = fd;
   state_->readingAhead = readOnly;
   detail::DosPath parsed;
-  state_->onReadOnlyMedium = detail::ParseDosPath(state_->path, parsed) == 0 && detail::OnReadOnlyMedium(parsed.drive);
+  state_->mediumWriteError = detail::ParseDosPath(state_->path, parsed) == 0 ? detail::MediumWriteError(parsed.drive) : 0;
 }
 
 void ByteFile::Rewrite() {
@@ -286,6 +287,10 @@ std::size_t ByteFile::BlockRead(void* buffer, std::size_t count) {
 std::size_t ByteFile::BlockWrite(const void* buffer, std::size_t count) {
   State& s = *state_;
   if (!s.Ready()) return 0;
+  if (s.mediumWriteError && !s.replacing) {
+    SetIoError(s.mediumWriteError);
+    return 0;
+  }
   ++blocksWritten;
   s.changed = true;
   const char* bytes = static_cast<const char*>(buffer);
@@ -391,7 +396,7 @@ int ByteFile::GetFTime(std::uint32_t& dosTime) {
 int ByteFile::SetFTime(std::uint32_t dosTime) {
   State& s = *state_;
   if (s.fd < 0) return kInvalidHandle;
-  if (s.onReadOnlyMedium && !s.replacing) return kAccessDenied;
+  if (s.mediumWriteError && !s.replacing) return s.mediumWriteError;
   // The date follows the last byte: a later host write would change it.
   if (s.Settle()) return kAccessDenied;
   const struct timespec times[2] = {{0, UTIME_OMIT}, {detail::UnpackDosTime(dosTime), 0}};

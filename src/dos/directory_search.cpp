@@ -165,7 +165,7 @@ int SetFileAttributes(const std::string& path, std::uint8_t attr) {
   detail::DosPath parsed;
   if (const int error = detail::ResolveFile(path, target, &parsed)) return error;
   if (!target.exists) return kFileNotFound;
-  if (detail::OnReadOnlyMedium(parsed.drive)) return kAccessDenied;
+  if (const int error = detail::MediumWriteError(parsed.drive)) return error;
   const changes::ChangedName name = detail::ChangeOf(parsed, target);
   int error = detail::BeginDosChange(name, target);
   const host::Place& real = target.Real();

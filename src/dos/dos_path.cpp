@@ -79,9 +79,12 @@ bool NamesDevice(const DosPath& path) {
   return !path.parts.empty() && IsDeviceName(path.parts.back());
 }
 
-bool OnReadOnlyMedium(int drive) {
+int MediumWriteError(int drive) {
   const drives::Drive& entry = drives::DriveAt(drive);
-  return entry.mapped && entry.kind == drives::DriveKind::CdRom;
+  if (!entry.mapped) return 0;
+  if (entry.kind == drives::DriveKind::CdRom) return kAccessDenied;
+  if (entry.kind == drives::DriveKind::DisketteImage) return kDiskWriteProtected;
+  return 0;
 }
 
 namespace {

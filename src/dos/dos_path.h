@@ -41,9 +41,12 @@ bool FitsAsDirectory(const DosPath& path);
 // file or a directory.
 bool NamesDevice(const DosPath& path);
 
-// Whether a drive (0 for A) is a medium that nothing is ever written to, a
-// CD-ROM: every write to it fails with 5, as DOS answers for one.
-bool OnReadOnlyMedium(int drive);
+// What a write to a drive (0 for A) meets on its medium: 0 where the drive
+// may be written; 5 on a CD-ROM, which DOS refuses even to open a file on
+// for writing; 150 on a diskette image, a write-protected diskette, where
+// DOS opens a file for writing but fails every write, as the runtime
+// reports a write-protected disk.
+int MediumWriteError(int drive);
 
 // Where a parsed path leads beneath its drive's root. Every component but
 // the last must be a directory that DOS can reach, and no device name (else

@@ -151,10 +151,14 @@ void StartDos(const std::string& programHostPath) {
 
   drives::StartDrives(state.startHostDir);
 
-  // A start directory on no drive becomes a drive of its own, A: when that
-  // is free, so that a program never starts on a drive root that the user
-  // did not choose (and never writes a file there).
+  // A start directory on no drive starts the program where the emulator's
+  // configuration leaves its shell ("A:" at the end of [autoexec]), where
+  // the user of the emulator would start it; else it becomes a drive of its
+  // own, A: when that is free, so that a program never starts on a drive
+  // root that the user did not choose (and never writes a file there).
   std::string startDir = detail::DosPathOfHost(state.startHostDir);
+  if (const std::optional<int> configured = drives::ConfiguredStartDrive(); startDir.empty() && configured)
+    startDir = std::string(1, static_cast<char>('A' + *configured)) + ":\\";
   for (int number = 0; startDir.empty() && number < 26; ++number) {
     if (drives::IsMapped(number)) continue;
     const char letter = static_cast<char>('A' + number);

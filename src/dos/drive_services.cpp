@@ -65,7 +65,7 @@ void MakeDirectory(const std::string& path) {
   if (!parsed.namesEntry || parsed.parts.empty() || detail::NamesDevice(parsed))
     return SetIoError(kAccessDenied);
   if (!detail::FitsAsDirectory(parsed)) return SetIoError(kPathNotFound);
-  if (detail::OnReadOnlyMedium(parsed.drive)) return SetIoError(kAccessDenied);
+  if (const int error = detail::MediumWriteError(parsed.drive)) return SetIoError(error);
   host::Target target;
   if (detail::ResolveHost(parsed, target)) return SetIoError(kPathNotFound);
   if (target.exists) return SetIoError(kAccessDenied);

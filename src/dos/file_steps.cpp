@@ -29,11 +29,12 @@ bool SameDrive(const DosPath& a, const DosPath& b) { return a.drive == b.drive; 
 
 // Resolves a name that a file is to be given. A device name is refused: DOS
 // opens the device there, and never makes a file of that name. Nor does it
-// make one on a CD-ROM.
+// make one on a CD-ROM or a write-protected diskette.
 int ResolveNewName(const std::string& dosPath, host::Target& target, DosPath* parsed = nullptr) {
   DosPath path;
   if (const int error = ResolveFile(dosPath, target, &path)) return error;
-  if (NamesDevice(path) || OnReadOnlyMedium(path.drive)) return kAccessDenied;
+  if (NamesDevice(path)) return kAccessDenied;
+  if (const int error = MediumWriteError(path.drive)) return error;
   if (parsed) *parsed = path;
   return 0;
 }
@@ -166,8 +167,12 @@ int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, host::Fd*
   if (!target.exists) return kFileNotFound;
   if (!S_ISREG(target.info.st_mode)) return kAccessDenied;
   const host::Place& real = target.Real();
-  if (forWriting && (IsReadOnly(real.dir.Get(), real.name, target.info) || OnReadOnlyMedium(path.drive)))
+  const int mediumError = forWriting ? MediumWriteError(path.drive) : 0;
+  if (forWriting && (IsReadOnly(real.dir.Get(), real.name, target.info) || mediumError == kAccessDenied))
     return kAccessDenied;
+  // A file on a write-protected diskette opens for writing, as on DOS, but
+  // nothing is written through it (its writes fail), so no change begins.
+  if (mediumError) forWriting = false;
   const changes::ChangedName name = ChangeOf(path, target);
   if (forWriting)
     if (const int error = BeginDosChange(name, target)) return error;
@@ -323,9 +328,9 @@ int EraseFile(const std::string& dosPath) {
   DosPath path;
   if (const int error = ResolveFile(dosPath, target, &path)) return error;
   if (!target.exists) return kFileNotFound;
-  if (!S_ISREG(target.info.st_mode) || IsReadOnly(target.Real().dir.Get(), target.Real().name, target.info) ||
-      OnReadOnlyMedium(path.drive))
+  if (!S_ISREG(target.info.st_mode) || IsReadOnly(target.Real().dir.Get(), target.Real().name, target.info))
     return kAccessDenied;
+  if (const int error = MediumWriteError(path.drive)) return error;
   const changes::ChangedName name = ChangeOf(path, target);
   int error = BeginDosChange(name, target);
   if (!error && unlinkat(target.place.dir.Get(), target.place.name.c_str(), 0) != 0)

@@ -23,6 +23,7 @@ enum IoCode : int {
   kFileNotOpen = 103,
   kFileNotOpenForInput = 104,
   kFileNotOpenForOutput = 105,
+  kDiskWriteProtected = 150,  // a write to a write-protected diskette
   kHardwareFailure = 162,  // the disk failed the operation (an I/O error)
 };
 

@@ -43,6 +43,7 @@ const char* DriveKindName(DriveKind kind) {
     case DriveKind::RamDisk: return "ramdisk";
     case DriveKind::Network: return "network";
     case DriveKind::CdRom: return "cdrom";
+    case DriveKind::DisketteImage: return "image";
   }
   return "fixed";
 }
@@ -88,6 +89,19 @@ void MapDrive(char letter, const std::string& hostDir, std::optional<DriveKind> 
   drives[number] = std::move(drive);
 }
 
+void MapImageDrive(char letter, std::shared_ptr<const ImageDrive> image, const std::string& origin) {
+  const int number = letter - 'A';
+  if (number < 0 || number >= 26) return;
+  Drive drive;
+  drive.root = host::OpenRoot(image->tree->HostPath());
+  drive.mapped = true;
+  drive.kind = DriveKind::DisketteImage;
+  drive.answersFor = number;
+  drive.origin = origin;
+  drive.image = std::move(image);
+  drives[number] = std::move(drive);
+}
+
 void ForgetDrives() { drives = {}; }
 
 std::vector<MappedDrive> MappedDrives() {
@@ -96,7 +110,7 @@ std::vector<MappedDrive> MappedDrives() {
     const Drive& drive = drives[number];
     if (!drive.mapped) continue;
     mapped.push_back({static_cast<char>('A' + number), drive.kind, static_cast<char>('A' + drive.answersFor),
-                      drive.root->hostPath, drive.origin});
+                      drive.image ? drive.image->imagePath : drive.root->hostPath, drive.origin});
   }
   return mapped;
 }

@@ -2,30 +2,24 @@
 // drive kind, and the network shell's drive flag table.
 #include "drives/drive_parameters.h"
 
+#include "drives/disk_format.h"
 #include "drives/drive_map.h"
 
 namespace drives {
 namespace {
 
-struct Format {
-  std::uint8_t media;
-  std::uint8_t fats;
-  std::uint16_t sectorsPerFat;
-  std::uint16_t highestCluster;
-  std::uint8_t sectorsPerCluster;
-  std::uint16_t rootEntries;
-};
-
 // Diskettes as DOS formats them; a RAM disk of 256 KB with its one FAT; a
-// fixed disk as a FAT16 partition of 128 MB.
-Format FormatOf(DriveKind kind) {
-  switch (kind) {
+// fixed disk as a FAT16 partition of 128 MB. A diskette image has the
+// format its boot sector gives.
+DiskFormat FormatOf(const Drive& drive) {
+  switch (drive.kind) {
     case DriveKind::RamDisk: return {0xF8, 1, 2, 506, 1, 64};
     case DriveKind::Floppy360: return {0xFD, 2, 2, 355, 2, 112};
     case DriveKind::Floppy720: return {0xF9, 2, 3, 714, 2, 112};
     case DriveKind::Floppy1200: return {0xF9, 2, 7, 2372, 1, 224};
     case DriveKind::Floppy1440: return {0xF0, 2, 9, 2848, 1, 224};
-    default: return {0xF8, 2, 256, 65518, 4, 512};
+    case DriveKind::DisketteImage: return drive.image->format;
+    default: return {};
   }
 }
 
@@ -43,20 +37,22 @@ std::optional<ParameterBlock> ParameterBlockOf(int number) {
   // A drive that stands for another one is answered for by that drive.
   const Drive& entry = DriveAt(DriveAt(number).answersFor);
   if (entry.kind == DriveKind::Network || entry.kind == DriveKind::CdRom) return std::nullopt;
-  const Format format = FormatOf(entry.kind);
+  const DiskFormat format = FormatOf(entry);
   ParameterBlock block{};
   block[0x00] = static_cast<std::uint8_t>(DriveAt(number).answersFor);
   block[0x01] = 0;                              // unit within its driver
-  PutWord(block, 0x02, 512);                    // bytes per sector
+  PutWord(block, 0x02, format.bytesPerSector);
   block[0x04] = static_cast<std::uint8_t>(format.sectorsPerCluster - 1);
-  block[0x05] = format.sectorsPerCluster == 4 ? 2 : format.sectorsPerCluster == 2 ? 1 : 0;
-  PutWord(block, 0x06, 1);                      // reserved sectors
+  std::uint8_t shift = 0;
+  while ((1u << shift) < format.sectorsPerCluster) ++shift;
+  block[0x05] = shift;
+  PutWord(block, 0x06, format.reservedSectors);
   block[0x08] = format.fats;
   PutWord(block, 0x09, format.rootEntries);
   const std::uint16_t firstDirectorySector =
-      static_cast<std::uint16_t>(1 + format.fats * format.sectorsPerFat);
-  const std::uint16_t firstDataSector =
-      static_cast<std::uint16_t>(firstDirectorySector + format.rootEntries * 32 / 512);
+      static_cast<std::uint16_t>(format.reservedSectors + format.fats * format.sectorsPerFat);
+  const std::uint16_t firstDataSector = static_cast<std::uint16_t>(
+      firstDirectorySector + (format.rootEntries * 32 + format.bytesPerSector - 1) / format.bytesPerSector);
   PutWord(block, 0x0B, firstDataSector);
   PutWord(block, 0x0D, format.highestCluster);
   PutWord(block, 0x0F, format.sectorsPerFat);

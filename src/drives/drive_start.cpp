@@ -14,7 +14,10 @@ namespace drives {
 namespace {
 
 struct StartState {
-  std::vector<std::string> notices;  // drives of MORVA_DOSBOX_CONF left out, and why
+  std::vector<std::string> notices;  // drives of MORVA_DOSBOX_CONF left out, and lines that mount nothing
+  std::vector<LeftOutDrive> leftOut;
+  std::vector<std::string> refused;
+  std::optional<int> configuredStartDrive;
   std::string source;                // which variable gave the drive map, for --drives
   int lockWaitSeconds = 0;
 };
@@ -70,16 +73,36 @@ void MapDrivesFrom(const std::string& value) {
   for (const auto& entry : entries) MapDrive(entry.letter, entry.dir, entry.kind, "MORVA_DRIVES");
 }
 
-// MORVA_DOSBOX_CONF: the drives that the emulator's configuration mounts.
-// The mounts that are no drive here are told before the screen starts; a
-// run goes on without them as long as some drive remains.
+// MORVA_DOSBOX_CONF: the drives that the emulator's configuration mounts,
+// a diskette image's laid out as its tree. The letters that are no drive
+// here and the lines that mount nothing are told before the screen starts;
+// a run goes on without them as long as some drive remains.
 void MapDrivesFromConf(const std::string& files, const std::string& startHostDir) {
-  ConfDrives conf = ReadDosboxConf(files, startHostDir);
-  state.notices = conf.notices;
-  if (conf.mounts.empty())
+  const ConfDrives conf = ReadDosboxConf(files, startHostDir);
+  constexpr char kVariable[] = "MORVA_DOSBOX_CONF: ";
+  for (const ConfDrive& drive : conf.drives) {
+    if (drive.leftOut.empty()) continue;
+    state.leftOut.push_back({drive.letter, drive.hostPath, drive.origin, drive.leftOut});
+    state.notices.push_back(kVariable + drive.origin + ": " + drive.letter + ": (" + drive.hostPath +
+                            ") is left out: " + drive.leftOut);
+  }
+  state.refused = conf.refused;
+  for (const std::string& line : conf.refused) state.notices.push_back(kVariable + line);
+  if (conf.drives.size() == state.leftOut.size())
     throw StartError("MORVA_DOSBOX_CONF: no drive that the programs can use is mounted in \"" + files + "\"");
-  for (const auto& mount : conf.mounts)
-    MapDrive(mount.letter, mount.hostDir, mount.kind, mount.file + " line " + std::to_string(mount.line));
+  for (const ConfDrive& drive : conf.drives) {
+    if (!drive.leftOut.empty()) continue;
+    if (!drive.volume) {
+      MapDrive(drive.letter, drive.hostPath, drive.kind, drive.origin);
+      continue;
+    }
+    try {
+      MapImageDrive(drive.letter, MakeImageDrive(*drive.volume, drive.hostPath), drive.origin);
+    } catch (const StartError& error) {
+      throw StartError(kVariable + drive.origin + ": " + drive.letter + ": " + error.what());
+    }
+  }
+  if (conf.currentDrive && IsMapped(*conf.currentDrive - 'A')) state.configuredStartDrive = *conf.currentDrive - 'A';
 }
 
 // MORVA_LOCK_WAIT: how many seconds a program waits for another run's
@@ -114,6 +137,12 @@ void StartDrives(const std::string& startHostDir) {
 }
 
 const std::vector<std::string>& StartNotices() { return state.notices; }
+
+const std::vector<LeftOutDrive>& LeftOutDrives() { return state.leftOut; }
+
+const std::vector<std::string>& RefusedMountLines() { return state.refused; }
+
+std::optional<int> ConfiguredStartDrive() { return state.configuredStartDrive; }
 
 std::string DriveMapSource() { return state.source; }
 

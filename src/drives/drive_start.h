@@ -4,6 +4,7 @@
 // drives (drive_lock.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,28 @@ namespace drives {
 void StartDrives(const std::string& startHostDir);
 
 // What the last start has to tell the user before the screen starts: the
-// mounts of MORVA_DOSBOX_CONF that are no drive here, each naming its file
-// and line. Kept when StartDrives throws.
+// letters that MORVA_DOSBOX_CONF's emulator holds and the programs leave
+// out, and its mount lines that mount nothing, each naming its file and
+// line and why. Kept when StartDrives throws.
 const std::vector<std::string>& StartNotices();
+
+// A letter the emulator holds that the programs leave out, for --drives.
+struct LeftOutDrive {
+  char letter = 'C';
+  std::string hostPath;  // the image or directory the emulator mounted
+  std::string origin;    // "FILE line N"
+  std::string reason;
+};
+const std::vector<LeftOutDrive>& LeftOutDrives();
+// The mount lines of MORVA_DOSBOX_CONF that mount nothing, "FILE line N:
+// why", for --drives.
+const std::vector<std::string>& RefusedMountLines();
+
+// The drive (0 for A) that the emulator's shell stands on when the
+// configuration's [autoexec] has run, where that is one of the drives the
+// programs map: the program starts there when the start directory lies on
+// no drive, as the user of the emulator would start it there.
+std::optional<int> ConfiguredStartDrive();
 
 // A line that says where the map came from and what was not read.
 std::string DriveMapSource();

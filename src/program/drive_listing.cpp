@@ -1,8 +1,10 @@
 // The answer to --drives: the drive map as the DOS layer makes it at start.
 #include "program/drive_listing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "dos/dos_start.h"
 #include "dos/drive_services.h"
@@ -16,14 +18,39 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
+// A row of the table: the letter, the kind, the host directory (or image)
+// and where it came from, or why the program leaves the letter out.
+struct Row {
+  char letter;
+  std::string kind;
+  std::string hostPath;
+  std::string origin;
+};
+
 std::string DriveMapText() {
-  std::string text = "Drives from " + drives::DriveMapSource() + ":\n";
+  std::vector<Row> rows;
   for (const drives::MappedDrive& drive : drives::MappedDrives()) {
     std::string kind = drives::DriveKindName(drive.kind);
     // A letter over another letter's directory is that drive to DOS.
     if (drive.standsFor != drive.letter) kind += std::string(" (stands for ") + drive.standsFor + ":)";
-    text += std::string("  ") + drive.letter + ":  " + Padded(kind, 10) + "  " + drive.hostDir + "  (" +
-            drive.origin + ")\n";
+    rows.push_back({drive.letter, kind, drive.hostDir, drive.origin});
+  }
+  for (const drives::LeftOutDrive& drive : drives::LeftOutDrives())
+    rows.push_back({drive.letter, "left out", drive.hostPath, drive.origin + ": " + drive.reason});
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.letter < b.letter; });
+  std::size_t kindWidth = 0, pathWidth = 0;
+  for (const Row& row : rows) {
+    kindWidth = std::max(kindWidth, row.kind.size());
+    pathWidth = std::max(pathWidth, row.hostPath.size());
+  }
+
+  std::string text = "Drives from " + drives::DriveMapSource() + ":\n";
+  for (const Row& row : rows)
+    text += std::string("  ") + row.letter + ":  " + Padded(row.kind, kindWidth) + "  " +
+            Padded(row.hostPath, pathWidth) + "  " + row.origin + "\n";
+  if (!drives::RefusedMountLines().empty()) {
+    text += "Lines that mount nothing:\n";
+    for (const std::string& line : drives::RefusedMountLines()) text += "  " + line + "\n";
   }
   std::string start;
   if (dos::GetCurrentDirectory(0, start)) text += "The program starts in " + start + ".\n";
@@ -40,7 +67,6 @@ int PrintDriveMap(const char* name, const char* argv0) {
   std::string text;
   try {
     dos::StartDos(ProgramHostPath(argv0));
-    PrintNotices(name);
     text = DriveMapText();
   } catch (const drives::StartError& error) {
     PrintNotices(name);

@@ -3,9 +3,12 @@
 #pragma once
 
 // Starts the DOS layer as a run would, without the lock and the screen, and
-// prints on standard output where the drive map comes from and each drive
-// with its kind, host directory and origin; the mounts it leaves out go to
-// standard error first, as at the start of a run. Gives 0, or 2 with
-// "<name>: <message>" on standard error when the drive map cannot be made or
-// standard output cannot be written.
+// prints on standard output where the drive map comes from, a table of the
+// drives in letter order, each with its kind, host directory (or diskette
+// image) and the line it came from, and the letters of the emulator's
+// configuration that are left out, each with why; then the configuration's
+// mount lines that mount nothing, and where the program starts. Gives 0, or
+// 2 with "<name>: <message>" on standard error, after what the start had to
+// tell, when the drive map cannot be made or standard output cannot be
+// written.
 int PrintDriveMap(const char* name, const char* argv0);

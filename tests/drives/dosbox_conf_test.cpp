@@ -1,139 +1,113 @@
-// Drives from a DOSBox configuration: the mount lines of the [autoexec]
-// sections of one or more files, as the emulator runs them.
+// Drives from a DOSBox configuration: the [autoexec] sections of one or
+// more files, run as DOSBox 0.74 runs them.
 #include "drives/dosbox_conf.h"
+
+#include <unistd.h>
 
 #include <map>
 
+#include "dos/directory_search.h"
 #include "dos/dos_start.h"
+#include "dos/drive_services.h"
+#include "drives/drive_start.h"
+#include "conf_rows.h"
 #include "support/dos_fixture.h"
 
 namespace {
 
 using DosboxConfTest = DosTest;
 
-struct Expected {
-  drives::DriveKind kind;
-  std::string hostDir;  // relative to the tree
-  std::string origin;   // "FILE line N", FILE relative to the tree
-};
+std::string Canonical(const fs::path& path) { return fs::canonical(path).string(); }
 
-// Two files read in order: their [autoexec] sections run one after the
-// other, and what other sections hold is no command.
-TEST_F(DosboxConfTest, MountLinesOfEveryAutoexecSectionMakeTheDriveMap) {
-  const std::string home = tree.Dir("home").string();
-  tree.SetEnv("HOME", home);
-  for (const char* dir : {"home/dos/c", "start/floppy", "cd", "with blank", "d1", "d2", "e", "f", "g"})
-    tree.Dir(dir);
-  tree.Write("start/disk.img", "");
-  const std::string first = tree.Write("first.conf",
-                                       "[sdl]\r\n"
-                                       "mount q " + tree.Path("d1").string() + "\r\n"  // not in [autoexec]
-                                       "[AutoExec]\r\n"
-                                       "# a comment\r\n"
-                                       "\r\n"
-                                       "@ECHO OFF\r\n"
-                                       "  MOUNT C ~/dos/c\r\n"
-                                       "Mount a floppy -T Floppy -LABEL disk1\r\n"
-                                       "mount b: floppy -t floppy -size 512,1,720,720\r\n"
-                                       "mount D \"" + tree.Path("with blank").string() + "\" -freesize 100\r\n"
-                                       "mount E " + tree.Path("e").string() + " -t cdrom -label CD -ioctl\r\n"
-                                       "imgmount g cd.iso -t iso\r\n"
-                                       "mount h disk.img\r\n"
-                                       "rem mount x nowhere\r\n"
-                                       "c:\r\n"
-                                       "cd \\ACAD\r\n"
-                                       "set PATH=Z:\\;C:\\DOS\r\n"
-                                       "mount\r\n"
-                                       "[render]\r\n"
-                                       "mount r " + tree.Path("d1").string() + "\r\n"
-                                       ).string();
-  const std::string second = tree.Write("second.conf",
-                                        "[autoexec]\n"
-                                        "mount c " + tree.Path("d1").string() + "\n"   // C: is mounted: refused
-                                        "mount -u e\n"
-                                        "mount E " + tree.Path("f").string() + " -t DIR\n"  // E: again, after -u
-                                        "mount z " + tree.Path("d2").string() + "\n"    // the emulator's own
-                                        "mount f ../cd -t cdrom -usecd 0\n"
-                                        "mount y " + tree.Path("g").string() + "\n"
-                                        "mount -U Y\n"
-                                        "garbage \"line\n"
-                                        "[autoexec]\n"
-                                        "exit\n").string();
-  InDirectory in(tree.Path("start"));
-  tree.SetEnv("MORVA_DOSBOX_CONF", first + ";" + second);
-  dos::StartDos("");
-
-  using drives::DriveKind;
-  const std::string f1 = first + " line ", f2 = second + " line ";
-  const std::map<char, Expected> expected = {
-      {'A', {DriveKind::Floppy1440, "start/floppy", f1 + "8"}},
-      {'B', {DriveKind::Floppy360, "start/floppy", f1 + "9"}},
-      {'C', {DriveKind::Fixed, "home/dos/c", f1 + "7"}},
-      {'D', {DriveKind::Fixed, "with blank", f1 + "10"}},
-      {'E', {DriveKind::Fixed, "f", f2 + "4"}},
-      {'F', {DriveKind::CdRom, "cd", f2 + "6"}},
-  };
-  const auto drives = drives::MappedDrives();
-  ASSERT_EQ(drives.size(), expected.size() + 1);  // and the start directory, on no drive
-  for (const auto& drive : drives) {
-    const auto found = expected.find(drive.letter);
-    if (found == expected.end()) {
-      EXPECT_EQ(drive.letter, 'G') << "the start directory takes the first free letter";
-      EXPECT_EQ(drive.origin, "the start directory");
-      continue;
-    }
-    EXPECT_EQ(drive.kind, found->second.kind) << drive.letter;
-    EXPECT_EQ(fs::path(drive.hostDir), tree.Path(found->second.hostDir)) << drive.letter;
-    EXPECT_EQ(drive.origin, found->second.origin) << drive.letter;
-  }
-  const std::vector<std::string> notices = {
-      "MORVA_DOSBOX_CONF: " + f1 + "12: G: is a disk image (imgmount), which the programs cannot use; it is left out",
-      "MORVA_DOSBOX_CONF: " + f1 + "13: H: is a disk image, which the programs cannot use; it is left out",
-      "MORVA_DOSBOX_CONF: " + f2 + "2: C: is mounted already (" + f1 + "7), and the emulator refuses this mount too",
-      "MORVA_DOSBOX_CONF: " + f2 + "5: Z: is the emulator's own drive and is never mapped",
-  };
-  EXPECT_EQ(drives::StartNotices(), notices);
+std::string Autoexec(const std::vector<std::string>& lines) {
+  std::string text = "[autoexec]\n";
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
 
-// A line the programs cannot read stops the start with a message that names
-// the file and the line, as a malformed MORVA_DRIVES does.
-TEST_F(DosboxConfTest, LinesThatCannotBeReadNameTheirFileAndLine) {
-  tree.Dir("c");
-  struct Case {
-    std::string line;
-    std::string problem;
+// Each row gives exactly the drives the emulator mounts, with the kind and
+// the directory or image of each, and tells why each line that mounts
+// nothing does not, in order.
+TEST_F(DosboxConfTest, EachLineMountsWhatTheEmulatorMounts) {
+  MakeConfWorld(tree);
+  for (const ConfRow& row : ConfRows()) {
+    const std::string conf = tree.Write("row.conf", Autoexec(row.lines)).string();
+    const drives::ConfDrives read = drives::ReadDosboxConf(conf, tree.Root().string());
+    std::map<char, drives::ConfDrive> held;
+    for (const drives::ConfDrive& drive : read.drives) held[drive.letter] = drive;
+    EXPECT_EQ(held.size(), row.drives.size()) << row.what;
+    for (const auto& [letter, expected] : row.drives) {
+      const auto found = held.find(letter);
+      ASSERT_NE(found, held.end()) << row.what << ": " << letter;
+      const drives::ConfDrive& drive = found->second;
+      EXPECT_EQ(!drive.leftOut.empty(), expected.leftOut) << row.what << ": " << letter << " " << drive.leftOut;
+      if (!expected.leftOut) {
+        EXPECT_EQ(drive.kind, expected.kind) << row.what << ": " << letter;
+      }
+      EXPECT_EQ(Canonical(drive.hostPath), Canonical(tree.Path(expected.hostPath))) << row.what << ": " << letter;
+      EXPECT_EQ(drive.origin.rfind(conf + " line ", 0), 0u) << drive.origin;
+    }
+    ASSERT_EQ(read.refused.size(), row.refused.size()) << row.what << ": " << testing::PrintToString(read.refused);
+    for (std::size_t k = 0; k < row.refused.size(); ++k)
+      EXPECT_NE(read.refused[k].find(row.refused[k]), std::string::npos) << row.what << ": " << read.refused[k];
+  }
+}
+
+// Several files are read in order, as the emulator reads several -conf
+// files: each starts in no section, CR LF ends a line as LF does, and an
+// EXIT ends the emulator's shell, and with it the mounts.
+TEST_F(DosboxConfTest, SeveralFilesRunOneAfterTheOtherUntilExit) {
+  MakeConfWorld(tree);
+  const std::string first = tree.Write("first.conf", "[dosbox]\r\nmemsize=16\r\n[autoexec]\r\n"
+                                                     "mount c d1\r\n  c:  \r\n").string();
+  const std::string second = tree.Write("second.conf", "mount d d1\n[autoexec]\nmount e ddir\n"
+                                                       "exit\nmount f d1\n").string();
+  const drives::ConfDrives read = drives::ReadDosboxConf(" " + first + " ; " + second + ";", tree.Root().string());
+  ASSERT_EQ(read.drives.size(), 2u);
+  EXPECT_EQ(read.drives[0].letter, 'C');
+  EXPECT_EQ(read.drives[0].origin, first + " line 4");
+  EXPECT_EQ(read.drives[1].letter, 'E');
+  EXPECT_EQ(read.drives[1].origin, second + " line 3");
+  EXPECT_EQ(read.currentDrive, 'C');
+}
+
+// Where the programs cannot tell what the emulator runs, they stop rather
+// than guess a drive map.
+TEST_F(DosboxConfTest, MountsThatTheProgramsCannotFollowStopTheStart) {
+  MakeConfWorld(tree);
+  const struct {
+    std::vector<std::string> lines;
+    std::string message;
+  } cases[] = {
+      {{"goto skip", "mount c d1", ":skip"}, "line 2: the programs do not follow GOTO or CALL"},
+      {{"call setup.bat", "mount c d1"}, "line 2: the programs do not follow GOTO or CALL"},
+      {{"if exist c:\\x mount c d1"}, "line 2: the programs do not judge the condition of an IF"},
+      {{"mount c %GAMES%"}, "line 2: the programs do not know the value the emulator gives %GAMES%"},
+      {{"mount c d%0"}, "the emulator gives %0"},
   };
-  const Case cases[] = {
-      {"mount c \"c", "a quote that is not closed"},
-      {"mount c c d", "more than a drive letter and a directory"},
-      {"mount cd c", "no drive letter"},
-      {"mount 2 c", "no drive letter"},
-      {"mount c missing", "no directory \"" + tree.Path("missing").string() + "\""},
-      {"mount c c -t", "the option -t without its value"},
-      {"mount c c -t overlay", "a drive type the programs do not know, overlay"},
-      {"mount c c -ro", "an option the programs do not know, -ro"},
-      {"mount a c -t floppy -size 512,1,5760,5760", "a diskette size that DOS does not format"},
-      {"mount a c -t floppy -size 512,1", "a diskette -size that is not four numbers"},
-      {"mount -u c d", "more than a drive letter"},
-  };
-  InDirectory in(tree.Path(""));
-  for (const Case& c : cases) {
-    const std::string conf = tree.Write("bad.conf", "[autoexec]\nmount d c\n" + c.line + "\n").string();
-    tree.SetEnv("MORVA_DOSBOX_CONF", conf);
+  for (const auto& c : cases) {
+    const std::string conf = tree.Write("stop.conf", Autoexec(c.lines)).string();
     try {
-      dos::StartDos("");
-      ADD_FAILURE() << "no StartError for " << c.line;
+      drives::ReadDosboxConf(conf, tree.Root().string());
+      ADD_FAILURE() << "no StartError for " << c.lines.front();
     } catch (const drives::StartError& error) {
-      const std::string message = error.what();
-      EXPECT_EQ(message.rfind("MORVA_DOSBOX_CONF: " + conf + " line 3: " + c.problem, 0), 0u) << message;
-      EXPECT_NE(message.find("\"" + c.line + "\""), std::string::npos) << message;
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("set MORVA_DRIVES"), std::string::npos) << error.what();
     }
   }
+  // A GOTO after the last mount, "%%" and "%1" change nothing.
+  const std::string conf =
+      tree.Write("fine.conf", Autoexec({"mount c d1 %1", "echo 100%% %PATH%", "goto end"})).string();
+  EXPECT_EQ(drives::ReadDosboxConf(conf, tree.Root().string()).drives.size(), 1u);
 }
 
 TEST_F(DosboxConfTest, FilesThatGiveNoDriveStopTheStart) {
   const std::string images = tree.Write("images.conf", "[autoexec]\nimgmount c hd.img -t hdd\n").string();
   const std::string other = tree.Write("other.conf", "[sdl]\nmount c .\n").string();
+  // The emulator stops as it starts when [autoexec] outgrows its AUTOEXEC.BAT.
+  std::string longText = "[autoexec]\nmount c .\n";
+  for (int k = 0; k < 41; ++k) longText += "rem " + std::string(95, 'x') + "\n";
+  const std::string tooLong = tree.Write("long.conf", longText).string();
   const struct {
     std::string value;
     std::string message;
@@ -144,6 +118,9 @@ TEST_F(DosboxConfTest, FilesThatGiveNoDriveStopTheStart) {
        "MORVA_DOSBOX_CONF: the file \"" + tree.Path("none.conf").string() + "\" cannot be read"},
       {tree.Path("").string(), "MORVA_DOSBOX_CONF: the file \"" + tree.Path("").string() + "\" cannot be read"},
       {" ; ", "MORVA_DOSBOX_CONF: no file named"},
+      {tooLong, "MORVA_DOSBOX_CONF: the [autoexec] sections of \"" + tooLong +
+                    "\" hold 4110 bytes, more than the emulator takes (about 4063): it stops as it starts, and "
+                    "mounts nothing"},
   };
   for (const auto& c : cases) {
     tree.SetEnv("MORVA_DOSBOX_CONF", c.value);
@@ -154,10 +131,61 @@ TEST_F(DosboxConfTest, FilesThatGiveNoDriveStopTheStart) {
       EXPECT_EQ(error.what(), c.message);
     }
   }
-  // The image's notice is still there to be told.
+  // The refused line is still there to be told.
   tree.SetEnv("MORVA_DOSBOX_CONF", images);
   EXPECT_THROW(dos::StartDos(""), drives::StartError);
   ASSERT_EQ(drives::StartNotices().size(), 1u);
+  EXPECT_NE(drives::StartNotices()[0].find(images + " line 2: the emulator mounts nothing"), std::string::npos);
+}
+
+// The program starts where the emulator's shell stands when [autoexec]
+// ends, unless it is started on a drive; a letter the emulator holds stays
+// out of the programs' reach even for the start directory.
+TEST_F(DosboxConfTest, TheProgramStartsWhereTheEmulatorsShellStands) {
+  MakeConfWorld(tree);
+  tree.Write("start/.keep", "");
+  const std::string conf =
+      tree.Write("start.conf", Autoexec({"mount c " + tree.Path("d1").string(), "imgmount a " +
+                                                                             tree.Path("disk.img").string() +
+                                                                             " -t hdd -size 512,63,16,100",
+                                         "a:", "c:"}))
+          .string();
+  tree.SetEnv("MORVA_DOSBOX_CONF", conf);
+  {
+    InDirectory in(tree.Path("start"));
+    dos::StartDos("");
+    std::string current;
+    ASSERT_TRUE(dos::GetCurrentDirectory(0, current));
+    EXPECT_EQ(current, "C:\\");
+    EXPECT_EQ(drives::MappedDrives().size(), 1u) << "the start directory takes no letter";
+    ASSERT_EQ(drives::LeftOutDrives().size(), 1u);
+    EXPECT_EQ(drives::LeftOutDrives()[0].letter, 'A');
+  }
+  {
+    InDirectory in(tree.Path("ddir"));
+    tree.Write("start.conf", Autoexec({"mount c " + tree.Path("d1").string(), "c:", "mount d " + tree.Path("ddir").string()}));
+    dos::StartDos("");
+    std::string current;
+    ASSERT_TRUE(dos::GetCurrentDirectory(0, current));
+    EXPECT_EQ(current, "D:\\") << "a start directory on a drive wins";
+  }
+}
+
+// A directory given with a trailing slash, or through "~", is the drive's
+// root as the host spells it, so that a link inside the drive that names
+// it absolutely is followed, and the undo finds the drive's root again.
+TEST_F(DosboxConfTest, ATrailingSlashIsNoPartOfTheDrivesRoot) {
+  MakeConfWorld(tree);
+  InDirectory in(tree.Root());
+  tree.Write("home/dos/MORVA/MORVA.EXE", "editor");
+  ASSERT_EQ(symlink(tree.Path("home/dos/MORVA").c_str(), tree.Path("home/dos/LINK").c_str()), 0);
+  for (const char* line : {"@mount c ~/dos/", "mount c ~/dos", "mount c home//dos/"}) {
+    tree.SetEnv("MORVA_DOSBOX_CONF", tree.Write("slash.conf", Autoexec({line, "c:"})).string());
+    dos::StartDos("");
+    EXPECT_EQ(drives::DriveAt(2).root->hostPath, Canonical(tree.Path("home/dos"))) << line;
+    dos::SearchRec rec;
+    EXPECT_EQ(dos::FindFirst("C:\\LINK\\MORVA.EXE", dos::kAnyFile, rec), 0) << line;
+  }
 }
 
 // MORVA_DRIVES is the user's word for the run: with both set, the
