@@ -19,6 +19,11 @@ namespace drives {
 namespace {
 
 constexpr char kVariable[] = "MORVA_DOSBOX_CONF";
+// The most of a line that is read: far more than any command the emulator
+// takes, so that a file of any shape costs little memory.
+constexpr std::size_t kLongestLine = 65536;
+// How much of a longer line a message shows.
+constexpr std::size_t kShownOfLongLine = 60;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -29,6 +34,45 @@ std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A line without the blanks around it (spaces, tabs, CRs), as far as the
+// reader keeps it: at most kLongestLine characters. Of a longer one it is
+// known that it goes on, and whether a "]" stands in what was not kept.
+struct ConfLine {
+  std::string text;
+  bool cut = false;
+  bool bracketBeyond = false;
+};
+
+// Reads the next line (up to LF) from the file; false at its end. Blanks
+// are kept only while text follows them, and never more of them than the
+// line has room for.
+bool ReadConfLine(std::streambuf& in, ConfLine& line) {
+  line = ConfLine{};
+  std::string blanks;           // blanks after the text kept so far
+  bool blanksOverflow = false;  // more of them than were kept
+  int c = in.sbumpc();
+  if (c == std::char_traits<char>::eof()) return false;
+  for (; c != std::char_traits<char>::eof() && c != '\n'; c = in.sbumpc()) {
+    if (line.cut) {
+      line.bracketBeyond = line.bracketBeyond || c == ']';
+    } else if (IsBlank(c)) {
+      if (line.text.empty()) continue;
+      if (line.text.size() + blanks.size() < kLongestLine) blanks += static_cast<char>(c);
+      else blanksOverflow = true;
+    } else if (blanksOverflow || line.text.size() + blanks.size() >= kLongestLine) {
+      line.cut = true;
+      line.bracketBeyond = c == ']';
+    } else {
+      line.text += blanks;
+      blanks.clear();
+      line.text += static_cast<char>(c);
+    }
+  }
+  return true;
 }
 
 // Where a line stands, for messages: "dosbox.conf line 12".
@@ -134,21 +178,24 @@ class Reader {
     if (!in || stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
       throw StartError(std::string(kVariable) + ": the file \"" + file + "\" cannot be read");
     bool inAutoexec = false;
-    std::string raw;
+    ConfLine read;
     Place place{file, 0, ""};
-    while (std::getline(in, raw)) {
+    while (ReadConfLine(*in.rdbuf(), read)) {
       ++place.line;
-      const std::string line = Trimmed(raw);
+      const std::string& line = read.text;
       // The emulator skips these lines in every section, [autoexec] too.
       if (line.empty() || line[0] == '#' || line[0] == '%') continue;
       if (line[0] == '[') {
+        // A section's name that goes on past what was kept is no
+        // "autoexec"; without a "]" the line names no section.
         const std::size_t close = line.find(']');
         if (close != std::string::npos) inAutoexec = Lower(line.substr(1, close - 1)) == "autoexec";
+        else if (read.bracketBeyond) inAutoexec = false;
         continue;
       }
       if (!inAutoexec) continue;
-      place.text = line;
-      ReadCommand(line[0] == '@' ? Trimmed(line.substr(1)) : line, place);
+      place.text = read.cut ? line.substr(0, kShownOfLongLine) + "..." : line;
+      ReadCommand(line[0] == '@' ? Trimmed(line.substr(1)) : line, read.cut, place);
     }
     if (in.bad()) throw StartError(std::string(kVariable) + ": the file \"" + file + "\" cannot be read");
   }
@@ -162,12 +209,15 @@ class Reader {
   }
 
  private:
-  void ReadCommand(const std::string& line, const Place& place) {
+  // A command line, of which a long one has only its start (cut): that is
+  // enough to tell it is no mount, and no mount is that long.
+  void ReadCommand(const std::string& line, bool cut, const Place& place) {
     const std::size_t end = line.find_first_of(" \t");
     std::string command = Lower(line.substr(0, end));
     if (command.size() > 4 && command.compare(command.size() - 4, 4, ".com") == 0)
       command.resize(command.size() - 4);
     if (command != "mount" && command != "imgmount") return;
+    if (cut) place.Fail("a line longer than " + std::to_string(kLongestLine) + " characters");
     const std::vector<std::string> words =
         Words(end == std::string::npos ? "" : line.substr(end), place);
     if (command == "imgmount") return ImageMount(words, place);

@@ -131,6 +131,48 @@ TEST_F(DosboxConfTest, LinesThatCannotBeReadNameTheirFileAndLine) {
   }
 }
 
+// Lines of every length give the drives that short ones give, with no more
+// of a line held than a command can use: blanks around a mount, long
+// comments, other commands and long section names; a mount line longer than
+// any mount needs is refused.
+TEST_F(DosboxConfTest, LinesOfEveryLengthGiveTheSameDrives) {
+  for (const char* dir : {"c", "d", "e", "g"}) tree.Dir(dir);
+  for (const std::size_t n : {0u, 1u, 255u, 65535u, 65536u, 65537u, 200000u}) {
+    SCOPED_TRACE(n);
+    const std::string blanks(n, ' ');
+    const std::string conf = tree.Write("long.conf",
+                                        "[autoexec]\n"
+                                        "rem " + std::string(n, 'r') + "\n"
+                                        "#" + std::string(n, 'c') + "\n"
+                                        "mount c " + tree.Path("c").string() + blanks + "\t\r\n" +
+                                        blanks + "mount d " + tree.Path("d").string() + "\n"
+                                        "[" + std::string(n, 's') + "]\n"
+                                        "mount q " + tree.Path("c").string() + "\n"
+                                        "[autoexec]" + std::string(n, 'x') + "\n"
+                                        "mount e " + tree.Path("e").string() + "\n"
+                                        "[" + std::string(n, 's') + "\n"  // no section: [autoexec] goes on
+                                        "mount g " + tree.Path("g").string()).string();
+    const drives::ConfDrives read = drives::ReadDosboxConf(conf, tree.Path("").string());
+    std::string letters;
+    for (const drives::ConfMount& mount : read.mounts) letters += mount.letter;
+    EXPECT_EQ(letters, "CDEG");
+    EXPECT_TRUE(read.notices.empty());
+  }
+
+  const std::string start = "mount c " + tree.Path("c").string() + " -label ";
+  const std::string longest = start + std::string(65536 - start.size(), 'l');
+  const std::string conf = tree.Write("long.conf", "[autoexec]\n" + longest + "\n").string();
+  EXPECT_EQ(drives::ReadDosboxConf(conf, tree.Path("").string()).mounts.size(), 1u);
+  tree.Write("long.conf", "[autoexec]\n" + longest + "l\n");
+  try {
+    drives::ReadDosboxConf(conf, tree.Path("").string());
+    ADD_FAILURE() << "no StartError for a mount line of 65537 characters";
+  } catch (const drives::StartError& error) {
+    EXPECT_EQ(error.what(), "MORVA_DOSBOX_CONF: " + conf + " line 2: a line longer than 65536 characters in \"" +
+                                longest.substr(0, 60) + "...\"");
+  }
+}
+
 TEST_F(DosboxConfTest, FilesThatGiveNoDriveStopTheStart) {
   const std::string images = tree.Write("images.conf", "[autoexec]\nimgmount c hd.img -t hdd\n").string();
   const std::string other = tree.Write("other.conf", "[sdl]\nmount c .\n").string();
