@@ -177,7 +177,9 @@ void JournalBefore(const ChangedName& name) {
   struct stat directory {};
   if (journal.directories[name.drive].insert(name.route).second && fstat(target.place.dir.Get(), &directory) == 0)
     Append(journal, "dir " + Letter(name.drive) + " " + RouteField(name.route) + " " +
-                        IdentityText(host::IdentityOf(directory)) + " " + TimeText(directory.st_mtim));
+                        IdentityText(host::IdentityOf(directory)) + " " +
+                        TimeText(host::BirthOf({host::Duplicate(target.place.dir.Get()), ""})) + " " +
+                        TimeText(directory.st_mtim));
   const int id = ++journal.lastId;
   journal.ids[name.drive][path] = id;
   // The name is in the journal before its old bytes are: a journal that

@@ -292,7 +292,7 @@ TEST_F(UndoTest, ModesComeBackWithoutSetuidSetgidOrSticky) {
   RunInstallation();
   // The journal claims the old file was setuid, setgid and sticky.
   const std::string id = IdOf("C:\\ACAD\\ACAD.PGP");
-  EditJournal("before " + id, 8, std::to_string(07640));
+  EditJournal("before " + id, 10, std::to_string(07640));
   ASSERT_EQ(Undo().outcome, changes::UndoResult::Outcome::Undone);
   struct stat info {};
   ASSERT_EQ(stat(tree.Path("c/ACAD/ACAD.PGP").c_str(), &info), 0);
