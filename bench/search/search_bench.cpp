@@ -21,8 +21,6 @@
 //                                 MORVA_BENCH_KEEP: keep the smaller tree for
 //                                 the next run, and use one kept)
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +39,7 @@
 #include "dos/directory_search.h"
 #include "installer/main_flow.h"
 #include "program/program.h"
+#include "support/process_cost.h"
 
 namespace fs = std::filesystem;
 
@@ -99,34 +98,8 @@ int MakeMillionTree(const fs::path& root) {
   return made + 1;
 }
 
-// How long a command took and the most memory it held.
-struct Cost {
-  double seconds = 0;
-  double megabytes = 0;
-};
-
-int RunCommand(const std::vector<std::string>& arguments, Cost* cost = nullptr) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  wait4(child, &status, 0, &usage);
-  if (cost) {
-    cost->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cost->megabytes = static_cast<double>(usage.ru_maxrss) / 1024;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// Runs a command, its output going nowhere; gives its exit code.
+int RunCommand(const std::vector<std::string>& arguments) { return RunMeasured(arguments).code; }
 
 std::vector<std::string> FindCommand(const fs::path& drive) {
   return {"find", drive.string(), "(", "-name", "ACAD.LSP", "-o", "-name", "ACAD.PGP", "-o",
@@ -137,12 +110,6 @@ std::vector<std::string> FindCommand(const fs::path& drive) {
 // file names too), for the same three names.
 std::vector<std::string> FdCommand(const fs::path& drive) {
   return {"fdfind", "-j2", "-u", "-s", "^(ACAD\\.LSP|ACAD\\.PGP|MORVA\\.LSP)$", drive.string()};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The search as the installer runs it, headless; the screen it would print
@@ -240,10 +207,10 @@ int main(int argc, char** argv) {
   std::vector<double> findTimes, fdTimes, searchTimes, findMemory, fdMemory, searchMemory, toFind, toFd;
   bool found = true;
   for (int round = 0; round < rounds; ++round) {
-    Cost find, fd, ours;
-    RunCommand(FindCommand(c), &find);
-    if (haveFd) RunCommand(FdCommand(c), &fd);
-    found = RunCommand(search, &ours) == 0 && found;
+    const ProcessCost find = RunMeasured(FindCommand(c));
+    const ProcessCost fd = haveFd ? RunMeasured(FdCommand(c)) : ProcessCost{};
+    const ProcessCost ours = RunMeasured(search);
+    found = ours.code == 0 && found;
     findTimes.push_back(find.seconds);
     fdTimes.push_back(fd.seconds);
     searchTimes.push_back(ours.seconds);
