@@ -159,6 +159,16 @@ bool ReadBytes(int fd, EntryState& state, int copyTo) {
   return true;
 }
 
+// What a status tells of an entry, whatever its kind.
+void TakeStatus(const struct stat& info, const host::Place& place, EntryState& state) {
+  state.identity = host::IdentityOf(info);
+  state.born = host::BirthOf(place);
+  state.mtime = info.st_mtim;
+  state.mode = info.st_mode & 07777;
+  state.uid = info.st_uid;
+  state.gid = info.st_gid;
+}
+
 }  // namespace
 
 bool ReadEntryState(const host::Target& target, EntryState& state, int copyTo, KnownBytes* known) {
@@ -167,12 +177,7 @@ bool ReadEntryState(const host::Target& target, EntryState& state, int copyTo, K
   struct stat info {};
   if (fstatat(place.dir.Get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT;
-  state.identity = host::IdentityOf(info);
-  state.born = host::BirthOf(place);
-  state.mtime = info.st_mtim;
-  state.mode = info.st_mode & 07777;
-  state.uid = info.st_uid;
-  state.gid = info.st_gid;
+  TakeStatus(info, place, state);
   if (S_ISDIR(info.st_mode)) {
     state.kind = EntryState::Kind::Directory;
     return true;
@@ -189,12 +194,7 @@ bool ReadEntryState(const host::Target& target, EntryState& state, int copyTo, K
   state.kind = EntryState::Kind::File;
   const host::Fd file(host::OpenPlace(place, O_RDONLY | O_NONBLOCK));
   if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  state.identity = host::IdentityOf(info);
-  state.born = host::BirthOf(place);
-  state.mtime = info.st_mtim;
-  state.mode = info.st_mode & 07777;
-  state.uid = info.st_uid;
-  state.gid = info.st_gid;
+  TakeStatus(info, place, state);
   const bool unchanged = known && copyTo < 0 && known->device == info.st_dev && known->inode == info.st_ino &&
                          known->size == static_cast<std::uint64_t>(info.st_size) &&
                          known->mtime.tv_sec == info.st_mtim.tv_sec && known->mtime.tv_nsec == info.st_mtim.tv_nsec;

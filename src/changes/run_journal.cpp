@@ -149,7 +149,11 @@ void EndJournal() {
     // What cannot reach the disk now is lost only with the machine.
     fsync(journal.records.Get());
   }
-  if (journal.records) ftruncate(journal.records.Get(), journal.written);
+  if (journal.records) {
+    // The room held ahead for lines goes back to the disk; should that fail,
+    // the file only keeps blocks beyond its end that nothing reads.
+    [[maybe_unused]] const int released = ftruncate(journal.records.Get(), journal.written);
+  }
   const std::string program = journal.program;
   const bool started = journal.started;
   journal = Journal{};
