@@ -1,20 +1,26 @@
-// Benchmark: the installer's drive search over a generated drive C: of
-// 100,000 directories with three files each, side by side with find(1) and
-// fd (fdfind -j2, two threads) looking for the same three names. The three
-// run in turn, round after round; it reports each one's median time, the
+// Benchmark: the installer's drive search over a generated drive C:, side
+// by side with find(1) and fd (fdfind -j2, two threads) looking for the same
+// three names. The three run in turn, each as a process of its own, round
+// after round; it reports each one's median time and peak memory, the
 // median of the per-round ratios of the search to each tool, and (where
-// strace is installed) the host calls per directory that each makes.
-// The search uses as many threads as the CPUs it may run on allow (two
-// here); run the benchmark under "taskset -c 0" for the search on one.
+// strace is installed, on the smaller drives) the host calls per directory
+// that each makes. The search uses as many threads as the CPUs it may run on
+// allow (two here); run the benchmark under "taskset -c 0" for the search on
+// one.
+//
+// Two drives: 100,000 directories (by default, or as many as given), ten
+// wide and five deep, with three files each; and, given 1000000, a million
+// directories, 10 x 100 x 1,000, with one file each, made once and kept for
+// the next run (it takes minutes to make), in morva-search-bench-1000000 of
+// the place below.
 //
 //   search_bench [directories]   (MORVA_BENCH_DIR: where, default the temporary
 //                                 directory; a memory file system such as
 //                                 /dev/shm deletes the tree much faster;
 //                                 MORVA_BENCH_ROUNDS: rounds, default 7;
-//                                 MORVA_BENCH_KEEP: keep the tree for the
-//                                 next run, and use one kept)
+//                                 MORVA_BENCH_KEEP: keep the smaller tree for
+//                                 the next run, and use one kept)
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +29,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +39,7 @@
 #include "dos/directory_search.h"
 #include "installer/main_flow.h"
 #include "program/program.h"
+#include "support/process_cost.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +47,10 @@ namespace {
 
 constexpr int kRounds = 7;
 constexpr int kFanOut = 10;
+constexpr int kMillion = 1000000;
+// Above this many directories the host calls are not counted: strace would
+// take longer than all the rounds.
+constexpr int kMostTraced = 100000;
 
 // A drive as a DOS machine's disk holds it: upper-case names, directories
 // ten wide and five deep, three files in each; one AutoCAD directory with
@@ -67,28 +77,29 @@ int MakeTree(const fs::path& root, int directories) {
   return made + 1;
 }
 
-double Seconds(const std::function<void()>& action) {
-  const auto start = std::chrono::steady_clock::now();
-  action();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The million: ten directories of a hundred directories of a thousand
+// directories, a drawing in each.
+int MakeMillionTree(const fs::path& root) {
+  int made = 0;
+  for (int top = 0; top < 10; ++top)
+    for (int middle = 0; middle < 100; ++middle) {
+      const fs::path parent = root / ("TOP" + std::to_string(top)) / ("MID" + std::to_string(middle));
+      fs::create_directories(parent);
+      made += middle == 0 ? 2 : 1;
+      for (int leaf = 0; leaf < 1000; ++leaf, ++made) {
+        const fs::path dir = parent / ("DIR" + std::to_string(leaf));
+        fs::create_directory(dir);
+        std::ofstream(dir / "PLAN.DWG") << "x";
+      }
+    }
+  fs::create_directory(root / "ACAD");
+  std::ofstream(root / "ACAD" / "ACAD.LSP") << "(princ)";
+  std::ofstream(root / "ACAD" / "ACAD.PGP") << ";";
+  return made + 1;
 }
 
-int RunCommand(const std::vector<std::string>& arguments) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// Runs a command, its output going nowhere; gives its exit code.
+int RunCommand(const std::vector<std::string>& arguments) { return RunMeasured(arguments).code; }
 
 std::vector<std::string> FindCommand(const fs::path& drive) {
   return {"find", drive.string(), "(", "-name", "ACAD.LSP", "-o", "-name", "ACAD.PGP", "-o",
@@ -101,15 +112,10 @@ std::vector<std::string> FdCommand(const fs::path& drive) {
   return {"fdfind", "-j2", "-u", "-s", "^(ACAD\\.LSP|ACAD\\.PGP|MORVA\\.LSP)$", drive.string()};
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The search as the installer runs it, headless; the screen it would print
-// at the end goes nowhere. Gives the host directory reads it made.
-std::size_t SearchDriveC(const fs::path& drive) {
+// at the end goes nowhere. Gives the host directory reads it made, and
+// whether it found the AutoCAD directory.
+std::size_t SearchDriveC(const fs::path& drive, bool& found) {
   setenv("MORVA_DRIVES", ("C=" + drive.string() + ",fixed").c_str(), 1);
   std::fflush(stdout);
   const int savedOut = dup(STDOUT_FILENO);
@@ -125,6 +131,7 @@ std::size_t SearchDriveC(const fs::path& drive) {
   dup2(savedOut, STDOUT_FILENO);
   close(savedOut);
   close(null);
+  found = AcadDirs.AcadLspDirs == AcadDirList{"C:\\ACAD"};
   return reads;
 }
 
@@ -155,69 +162,91 @@ int main(int argc, char** argv) {
   setenv("MORVA_KEYS", "", 1);
   unsetenv("MORVA_KEYS_FILE");
 
+  // The search alone, in a process of its own: it says what it read and
+  // whether it found the AutoCAD directory.
   if (argc == 3 && std::string(argv[1]) == "--search-only") {
-    SearchDriveC(argv[2]);
-    return 0;
+    bool found = false;
+    const std::size_t reads = SearchDriveC(argv[2], found);
+    std::printf("%zu %d\n", reads, found ? 1 : 0);
+    return found ? 0 : 1;
   }
   const int wanted = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const bool million = wanted == kMillion;
   const char* place = std::getenv("MORVA_BENCH_DIR");
   // MORVA_BENCH_KEEP keeps the tree (and its scratch directory) in place
   // for the next run, which finds it there and measures at once: a disk
-  // takes minutes to make and delete it.
-  const bool keep = std::getenv("MORVA_BENCH_KEEP") != nullptr;
+  // takes minutes to make and delete it. The million is always kept.
+  const bool keep = million || std::getenv("MORVA_BENCH_KEEP") != nullptr;
   const fs::path scratch = (place ? fs::path(place) : fs::temp_directory_path()) /
                            (keep ? "morva-search-bench-" + std::to_string(wanted)
                                  : "morva-search-bench-" + std::to_string(getpid()));
   const fs::path c = scratch / "c";
+  const fs::path countFile = scratch / "directories";
   int directories = 0;
-  if (keep && fs::is_directory(c / "ACAD")) {
-    directories = wanted + 1;
-    std::printf("Using the %d directories kept in %s\n", wanted, c.c_str());
+  if (keep && fs::is_directory(c / "ACAD") && (std::ifstream(countFile) >> directories)) {
+    std::printf("Using the %d directories kept in %s\n", directories, c.c_str());
   } else {
-    std::printf("Making %d directories with three files each in %s ...\n", wanted, c.c_str());
-    directories = MakeTree(c, wanted);
+    fs::remove_all(scratch);
+    std::printf("Making %d directories in %s ...\n", wanted, c.c_str());
+    std::fflush(stdout);
+    fs::create_directories(c);
+    directories = million ? MakeMillionTree(c) : MakeTree(c, wanted);
+    std::ofstream(countFile) << directories << "\n";
     // The layer trusts a directory listing only when the directory had not
     // changed within two seconds of reading it, as on any drive that is not
     // being written; so does an AutoCAD drive.
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (keep) std::printf("The tree stays in %s for the next run (remove it by hand).\n", scratch.c_str());
   }
 
   const bool haveFd = RunCommand({"fdfind", "--version"}) == 0;
   if (!haveFd) std::printf("fdfind is not installed (Debian's fd-find): fd is left out.\n");
   const char* roundsText = std::getenv("MORVA_BENCH_ROUNDS");
   const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : kRounds;
-  std::vector<double> findTimes, fdTimes, searchTimes, toFind, toFd;
-  std::size_t reads = 0;
-  bool found = false;
+  const std::vector<std::string> search = {fs::read_symlink("/proc/self/exe").string(), "--search-only", c.string()};
+  std::vector<double> findTimes, fdTimes, searchTimes, findMemory, fdMemory, searchMemory, toFind, toFd;
+  bool found = true;
   for (int round = 0; round < rounds; ++round) {
-    const double find = Seconds([&] { RunCommand(FindCommand(c)); });
-    const double fd = haveFd ? Seconds([&] { RunCommand(FdCommand(c)); }) : 0;
-    const double search = Seconds([&] { reads = SearchDriveC(c); });
-    found = AcadDirs.AcadLspDirs == AcadDirList{"C:\\ACAD"};
-    findTimes.push_back(find);
-    fdTimes.push_back(fd);
-    searchTimes.push_back(search);
-    toFind.push_back(search / find);
-    if (haveFd) toFd.push_back(search / fd);
+    const ProcessCost find = RunMeasured(FindCommand(c));
+    const ProcessCost fd = haveFd ? RunMeasured(FdCommand(c)) : ProcessCost{};
+    const ProcessCost ours = RunMeasured(search);
+    found = ours.code == 0 && found;
+    findTimes.push_back(find.seconds);
+    fdTimes.push_back(fd.seconds);
+    searchTimes.push_back(ours.seconds);
+    findMemory.push_back(find.megabytes);
+    fdMemory.push_back(fd.megabytes);
+    searchMemory.push_back(ours.megabytes);
+    toFind.push_back(ours.seconds / find.seconds);
+    if (haveFd) toFd.push_back(ours.seconds / fd.seconds);
   }
   if (!found) std::printf("The search did not find C:\\ACAD\\ACAD.LSP!\n");
 
-  std::printf("%-28s %10s %14s\n", "", "median s", "calls/dir");
-  auto perDirectory = [&](long long calls) { return calls < 0 ? -1.0 : double(calls) / directories; };
-  std::printf("%-28s %10.3f %14.1f\n", "find (3 names)", Median(findTimes),
-              perDirectory(HostCalls(FindCommand(c), scratch)));
+  const bool traced = directories <= kMostTraced + 1;
+  std::printf("%-28s %10s %12s %14s\n", "", "median s", "peak MB", "calls/dir");
+  auto perDirectory = [&](const std::vector<std::string>& command) {
+    const long long calls = traced ? HostCalls(command, scratch) : -1;
+    return calls < 0 ? -1.0 : double(calls) / directories;
+  };
+  std::printf("%-28s %10.3f %12.1f %14.1f\n", "find (3 names)", Median(findTimes), Median(findMemory),
+              perDirectory(FindCommand(c)));
   if (haveFd)
-    std::printf("%-28s %10.3f %14.1f\n", "fdfind -j2 (3 names)", Median(fdTimes),
-                perDirectory(HostCalls(FdCommand(c), scratch)));
-  const long long searchCalls =
-      HostCalls({fs::read_symlink("/proc/self/exe").string(), "--search-only", c.string()}, scratch);
-  std::printf("%-28s %10.3f %14.1f\n", "SearchAcadFiles", Median(searchTimes), perDirectory(searchCalls));
+    std::printf("%-28s %10.3f %12.1f %14.1f\n", "fdfind -j2 (3 names)", Median(fdTimes), Median(fdMemory),
+                perDirectory(FdCommand(c)));
+  std::printf("%-28s %10.3f %12.1f %14.1f\n", "SearchAcadFiles", Median(searchTimes), Median(searchMemory),
+              perDirectory(search));
   std::printf("median ratio search/find: %.2f", Median(toFind));
-  if (haveFd) std::printf("; search/fd: %.2f", Median(toFd));
+  if (haveFd)
+    std::printf("; search/fd: %.2f; peak memory search/fd: %.2f", Median(toFd),
+                Median(searchMemory) / Median(fdMemory));
   std::printf(" (%d rounds)\n", rounds);
+  bool foundOnce = false;
+  const std::size_t reads = SearchDriveC(c, foundOnce);
   std::printf("search threads: %d; snapshots read per directory: %.2f (%d directories)\n",
               dos::SearchThreads(), double(reads) / directories, directories);
-  std::printf("(calls/dir counts every system call, start-up included; -1 without strace)\n");
+  std::printf("(calls/dir counts every system call, start-up included; -1 without strace or above %d "
+              "directories)\n",
+              kMostTraced);
   if (!keep) fs::remove_all(scratch);
   return 0;
 }

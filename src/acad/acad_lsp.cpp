@@ -7,6 +7,7 @@
 #include "acad/acad_file_questions.h"
 #include "acad/line_key.h"
 #include "acad/lisp_routines.h"
+#include "common/line_pieces.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "config/lisp_settings.h"
@@ -39,23 +40,27 @@ bool IsMorvaLine(const std::string& key) {
 
 // Copies the old file (InText) to the new one (OutText), leaving out, when
 // the user asked for it, what earlier installations wrote and the routines
-// whose names the editor uses. Lines are read whole: cutting a long line
-// would corrupt the user's file.
+// whose names the editor uses. A line's start decides; lines are copied
+// whole, a piece at a time: cutting a long line would corrupt the user's
+// file.
 void CopyWithoutOldRoutines() {
   while (!InText.Eof()) {
-    const std::string line = InText.ReadWholeLn();
+    const std::string start = ReadLineStart(InText);
     CheckIo(kReadLineCode);
     RoutineRemoval removal;
     if (EditorSettings.RemoveOldFunctions) {
-      const std::string key = LineKey(line);
-      if (IsMorvaLine(key)) continue;
+      const std::string key = LineKey(start);
+      if (IsMorvaLine(key)) {
+        InText.ReadLn();  // passes over the rest of the line
+        CheckIo(kReadLineCode);
+        continue;
+      }
       if (const RoutineHead* head = FindRoutineHead(key)) {
-        RemoveRoutine(*head, line, removal);
+        RemoveRoutine(*head, start, removal);
         continue;
       }
     }
-    OutText.WriteLn(line);
-    CheckIo(kCopyLineCode);
+    CheckIo(CopyLine(start, InText, OutText) == LineCopyStep::Read ? kReadLineCode : kCopyLineCode);
   }
   InText.Close();
   CheckIo(kCloseBackupCode);

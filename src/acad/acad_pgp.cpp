@@ -8,6 +8,7 @@
 #include "acad/acad_editing.h"
 #include "acad/acad_file_questions.h"
 #include "acad/line_key.h"
+#include "common/line_pieces.h"
 #include "common/paths.h"
 #include "console/screen.h"
 #include "dialogue/dialogue.h"
@@ -28,21 +29,24 @@ const char* const kPgpFile = "ACAD.PGP";
 
 // Every command whose name starts with the product word goes, in any case
 // and however indented, so that the pair of an earlier installation never
-// stays beside the new one.
-bool IsMorvaCommand(const std::string& line) {
-  return LineKey(line).compare(0, 5, "MORVA") == 0;
+// stays beside the new one. The start of the line tells.
+bool IsMorvaCommand(const std::string& lineStart) {
+  return LineKey(lineStart).compare(0, 5, "MORVA") == 0;
 }
 
 // Copies the old file (InText) to the new one (OutText) without its empty
-// lines and MORVA commands. Lines are read whole: cutting a long line would
-// corrupt the user's file.
+// lines and MORVA commands. Lines are copied whole, a piece at a time:
+// cutting a long line would corrupt the user's file.
 void CopyWithoutMorvaCommands() {
   while (!InText.Eof()) {
-    const std::string line = InText.ReadWholeLn();
+    const std::string start = ReadLineStart(InText);
     CheckIo(kReadLineCode);
-    if (line.empty() || IsMorvaCommand(line)) continue;
-    OutText.WriteLn(line);
-    CheckIo(kCopyLineCode);
+    if (start.empty() || IsMorvaCommand(start)) {
+      InText.ReadLn();  // passes over the rest of the line
+      CheckIo(kReadLineCode);
+      continue;
+    }
+    CheckIo(CopyLine(start, InText, OutText) == LineCopyStep::Read ? kReadLineCode : kCopyLineCode);
   }
   InText.Close();
   CheckIo(kCloseBackupCode);

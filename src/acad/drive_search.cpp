@@ -4,9 +4,9 @@
 #include "acad/drive_search.h"
 
 #include <new>
-#include <set>
 
 #include "acad/acad_dirs.h"
+#include "acad/identity_set.h"
 #include "acad/parallel_walk.h"
 #include "common/disk.h"
 #include "common/paths.h"
@@ -48,9 +48,9 @@ constexpr std::uint8_t kEveryEntry = dos::kAnyFile;
 // directory is entered once and a file is listed once, under the first name
 // the walk meets, so the walk's work is bounded by the real directories.
 struct DriveWalk {
-  std::set<dos::EntryIdentity> directories;
-  std::set<dos::EntryIdentity> acadLsp;
-  std::set<dos::EntryIdentity> acadPgp;
+  IdentitySet directories;
+  IdentitySet acadLsp;
+  IdentitySet acadPgp;
 };
 DriveWalk walk;
 
@@ -59,9 +59,9 @@ bool plainWalk = false;
 
 // Whether an entry is met for the first time. One whose identity cannot be
 // read (it has gone) counts as new, as DOS would have it.
-bool FirstMeeting(const dos::SearchRec& rec, std::set<dos::EntryIdentity>& met) {
+bool FirstMeeting(const dos::SearchRec& rec, IdentitySet& met) {
   dos::EntryIdentity identity;
-  return !rec.Identity(identity) || met.insert(identity).second;
+  return !rec.Identity(identity) || met.Insert(identity);
 }
 
 // Records the directory of a file found ("C:\ACAD\" and "ACAD.LSP") as
@@ -78,7 +78,7 @@ void RecordHit(const std::string& here, const std::string& name, AcadDirList& li
 // Records the directory of each entry that matches a name in a directory
 // ("C:\ACAD\") as one more hit.
 void RecordHits(const std::string& here, const char* name, AcadDirList& list, std::int16_t& count,
-                std::set<dos::EntryIdentity>& met) {
+                IdentitySet& met) {
   dos::SearchRec rec;
   for (int result = dos::FindFirst(here + name, kEveryEntry, rec); result == 0;
        result = dos::FindNext(rec)) {
@@ -114,16 +114,16 @@ class SearchJoiner : public WalkJoiner {
   explicit SearchJoiner(char letter) : letter_(letter) {}
 
   bool Enter(const std::string& dir, bool identityKnown, const dos::EntryIdentity& identity) override {
-    if (identityKnown && !walk.directories.insert(identity).second) return false;
+    if (identityKnown && !walk.directories.Insert(identity)) return false;
     CheckForBreak();
     ShowEntered(dir);
     return true;
   }
 
   void Hits(const std::string& here, const DirectoryHits& hits) override {
-    if (hits.acadLsp && (!hits.acadLspKnown || walk.acadLsp.insert(hits.acadLspIdentity).second))
+    if (hits.acadLsp && (!hits.acadLspKnown || walk.acadLsp.Insert(hits.acadLspIdentity)))
       RecordHit(here, "ACAD.LSP", AcadDirs.AcadLspDirs, AcadDirs.AcadLspCount);
-    if (hits.acadPgp && (!hits.acadPgpKnown || walk.acadPgp.insert(hits.acadPgpIdentity).second))
+    if (hits.acadPgp && (!hits.acadPgpKnown || walk.acadPgp.Insert(hits.acadPgpIdentity)))
       RecordHit(here, "ACAD.PGP", AcadDirs.AcadPgpDirs, AcadDirs.AcadPgpCount);
     if (hits.morvaLsp && RunState.InstallDir.empty()) RunState.InstallDir = DirectoryPart(here + "MORVA.EXE");
   }

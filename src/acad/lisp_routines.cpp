@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "common/line_pieces.h"
 #include "console/screen.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/run_state.h"
@@ -64,32 +65,46 @@ const RoutineHead* FindRoutineHead(const std::string& key) {
   return nullptr;
 }
 
-void CountParens(const std::string& line, RoutineRemoval& removal) {
-  if (line.empty()) return;
-  for (char c : line) {
+void CountParens(const std::string& piece, RoutineRemoval& removal) {
+  if (piece.empty()) return;
+  removal.lineCounted = true;
+  for (char c : piece) {
     if (c == '(') ++removal.opening;
     else if (c == ')') ++removal.closing;
   }
+}
+
+void JudgeRoutine(RoutineRemoval& removal) {
+  if (!removal.lineCounted) return;
+  removal.lineCounted = false;
   if (removal.opening > removal.closing) removal.RoutineOpen = true;
   else if (removal.opening == removal.closing) removal.RoutineOpen = false;
   else removal.ParenError = true;
 }
 
-void RemoveRoutine(const RoutineHead& head, const std::string& currentLine,
+void RemoveRoutine(const RoutineHead& head, const std::string& currentLineStart,
                    RoutineRemoval& removal) {
   CheckIo(kPendingErrorCode);
   removal.RemovalDone = false;
   removal.ParenError = false;
   if (head.showMessage) ShowRemoval(head.name);
 
-  std::string line = currentLine;
+  std::string start = currentLineStart;
   while (!removal.RemovalDone && removal.RoutineOpen) {
-    CountParens(line, removal);
+    // Every parenthesis of a long line counts: the rest of the line is
+    // counted a piece at a time.
+    CountParens(start, removal);
+    while (!InText.Eoln()) {
+      CountParens(InText.Read(kLinePiece), removal);
+      CheckIo(kReadLineCode);
+    }
+    InText.ReadLn();  // the line's end
+    CheckIo(kReadLineCode);
+    JudgeRoutine(removal);
     if (InText.Eof() || removal.ParenError) {
       removal.RemovalDone = true;
     } else if (removal.RoutineOpen) {
-      // Whole lines: every parenthesis of a long line counts.
-      line = InText.ReadWholeLn();
+      start = ReadLineStart(InText);
       CheckIo(kReadLineCode);
     }
   }

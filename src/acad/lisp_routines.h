@@ -18,21 +18,28 @@ struct RoutineHead {
 const RoutineHead* FindRoutineHead(const std::string& key);
 
 // The state of one removal, reset before each line of the copy is examined.
+// The counts are wide enough for any line: one line may be gigabytes long.
 struct RoutineRemoval {
-  std::int32_t opening = 0;  // parentheses counted since the head
-  std::int32_t closing = 0;
+  std::int64_t opening = 0;  // parentheses counted since the head
+  std::int64_t closing = 0;
   bool RoutineOpen = true;
   bool ParenError = false;   // more closing than opening parentheses
   bool RemovalDone = false;
+  bool lineCounted = false;  // something of the current line has been counted
 };
 
-// Adds a line's parentheses to the counts, wherever they stand (in strings
-// and comments too), and judges the routine open, complete or in error.
-void CountParens(const std::string& line, RoutineRemoval& removal);
+// Adds the parentheses of a piece of the current line to the counts,
+// wherever they stand (in strings and comments too). A line is counted a
+// piece at a time, and then judged (JudgeRoutine).
+void CountParens(const std::string& piece, RoutineRemoval& removal);
+// At the end of a line: judges the routine open, complete or in error by
+// the counts. An empty line changes nothing.
+void JudgeRoutine(RoutineRemoval& removal);
 
-// Leaves out the routine whose head is on the current line: reads InText
-// on until the parentheses counted since the head balance or the file ends.
-// Too many closing parentheses end the installer with the message that the
-// routine must be removed by hand.
-void RemoveRoutine(const RoutineHead& head, const std::string& currentLine,
+// Leaves out the routine whose head is on the current line, of which
+// InText has given the start: reads InText on until the parentheses
+// counted since the head balance or the file ends. Too many closing
+// parentheses end the installer with the message that the routine must be
+// removed by hand.
+void RemoveRoutine(const RoutineHead& head, const std::string& currentLineStart,
                    RoutineRemoval& removal);

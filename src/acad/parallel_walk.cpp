@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -50,24 +52,86 @@ constexpr char kMorvaLsp[] = "MORVA.LSP";
 struct Task;
 using TaskList = std::vector<std::shared_ptr<Task>>;
 
-struct Record {
-  enum class Kind : std::uint8_t { Enter, Leave, Hits, Link, Splice };
-  Kind kind = Kind::Leave;
-  bool identityKnown = false;
-  dos::EntryIdentity identity;
-  std::string text;  // Enter: the directory; Hits, Link: the directory that holds them
-  // The rare parts: a link's name, a directory's hits, a splice's tasks.
-  struct Extra {
-    std::string name;
-    DirectoryHits hits;
-    TaskList tasks;
+// What a task found, packed one record after another in blocks, a few
+// bytes for each directory: a task may walk a large part of the drive
+// before the program's thread replays it. The blocks grow from small ones,
+// since most tasks are small, and never more than a block is spare.
+class RecordStream {
+ public:
+  void Put(const void* bytes, std::size_t count) {
+    const char* from = static_cast<const char*>(bytes);
+    while (count > 0) {
+      if (blocks_.empty() || used_ == blocks_.back().size) {
+        const std::size_t size = blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().size, kLargestBlock);
+        blocks_.push_back({std::make_unique<char[]>(size), size});
+        used_ = 0;
+      }
+      const std::size_t take = std::min(count, blocks_.back().size - used_);
+      std::memcpy(blocks_.back().bytes.get() + used_, from, take);
+      used_ += take;
+      from += take;
+      count -= take;
+    }
+  }
+
+  // Reads the records back in the order they were put.
+  class Reader {
+   public:
+    explicit Reader(const RecordStream& stream) : stream_(stream) {}
+    bool AtEnd() const {
+      return block_ == stream_.blocks_.size() ||
+             (block_ + 1 == stream_.blocks_.size() && offset_ == stream_.used_);
+    }
+    void Get(void* bytes, std::size_t count) {
+      char* to = static_cast<char*>(bytes);
+      while (count > 0) {
+        const auto& block = stream_.blocks_[block_];
+        const std::size_t end = block_ + 1 == stream_.blocks_.size() ? stream_.used_ : block.size;
+        const std::size_t take = std::min(count, end - offset_);
+        std::memcpy(to, block.bytes.get() + offset_, take);
+        offset_ += take;
+        to += take;
+        count -= take;
+        if (offset_ == block.size) {
+          ++block_;
+          offset_ = 0;
+        }
+      }
+    }
+
+   private:
+    const RecordStream& stream_;
+    std::size_t block_ = 0, offset_ = 0;
   };
-  std::unique_ptr<Extra> extra;
+
+ private:
+  static constexpr std::size_t kFirstBlock = 256;
+  static constexpr std::size_t kLargestBlock = 64 * 1024;
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+  };
+  std::vector<Block> blocks_;
+  std::size_t used_ = 0;  // of the last block
 };
+
+// A record is its kind and flags in one byte, then what the kind needs:
+//   Enter: the device (unless it is the one of the record before), the
+//          inode (both only when the identity is known), the name's length
+//          in a byte and the name (an 8.3 name: the path is rebuilt from
+//          the task's start);
+//   Leave: nothing; Hits: the directory's hits; Link: the name as for Enter;
+//   Splice: the index of its tasks in the task's splices.
+enum RecordKind : std::uint8_t { kEnter, kLeave, kHits, kLink, kSplice };
+constexpr std::uint8_t kKindBits = 0x07;
+constexpr std::uint8_t kIdentityKnown = 0x08;
+constexpr std::uint8_t kSameDevice = 0x10;
 
 // A piece of the walk that a thread took from another's frame.
 struct Task {
-  std::vector<Record> records;
+  std::string start;  // the directory it starts in ("C:\ACAD\")
+  RecordStream records;
+  std::vector<TaskList> splices;
   std::atomic<bool> done{false};
 };
 
@@ -87,7 +151,9 @@ struct Frame {
 class Output {
  public:
   virtual ~Output() = default;
-  virtual bool Enter(std::string dir, bool identityKnown, const dos::EntryIdentity& identity) = 0;
+  // A subdirectory entered: its path ("C:\ACAD\") and its name.
+  virtual bool Enter(const std::string& dir, const std::string& name, bool identityKnown,
+                     const dos::EntryIdentity& identity) = 0;
   virtual void Leave() = 0;
   virtual void Hits(const std::string& dir, const DirectoryHits& hits) = 0;
   virtual void Link(const std::string& dir, const std::string& name) = 0;
@@ -96,40 +162,49 @@ class Output {
 
 class TaskOutput : public Output {
  public:
-  explicit TaskOutput(Task& task) : records_(task.records) {}
-  bool Enter(std::string dir, bool identityKnown, const dos::EntryIdentity& identity) override {
-    Record& record = Add(Record::Kind::Enter);
-    record.text = std::move(dir);
-    record.identityKnown = identityKnown;
-    record.identity = identity;
+  explicit TaskOutput(Task& task) : task_(task) {}
+  bool Enter(const std::string&, const std::string& name, bool identityKnown,
+             const dos::EntryIdentity& identity) override {
+    const bool sameDevice = identityKnown && deviceKnown_ && identity.device == device_;
+    Kind(kEnter | (identityKnown ? kIdentityKnown : 0) | (sameDevice ? kSameDevice : 0));
+    if (identityKnown && !sameDevice) {
+      task_.records.Put(&identity.device, sizeof identity.device);
+      device_ = identity.device;
+      deviceKnown_ = true;
+    }
+    if (identityKnown) task_.records.Put(&identity.inode, sizeof identity.inode);
+    Name(name);
     return true;
   }
-  void Leave() override { Add(Record::Kind::Leave); }
-  void Hits(const std::string& dir, const DirectoryHits& hits) override {
-    Record& record = Add(Record::Kind::Hits);
-    record.text = dir;
-    record.extra = std::make_unique<Record::Extra>();
-    record.extra->hits = hits;
+  void Leave() override { Kind(kLeave); }
+  void Hits(const std::string&, const DirectoryHits& hits) override {
+    Kind(kHits);
+    task_.records.Put(&hits, sizeof hits);
   }
-  void Link(const std::string& dir, const std::string& name) override {
-    Record& record = Add(Record::Kind::Link);
-    record.text = dir;
-    record.extra = std::make_unique<Record::Extra>();
-    record.extra->name = name;
+  void Link(const std::string&, const std::string& name) override {
+    Kind(kLink);
+    Name(name);
   }
   void Splice(TaskList tasks) override {
-    Record& record = Add(Record::Kind::Splice);
-    record.extra = std::make_unique<Record::Extra>();
-    record.extra->tasks = std::move(tasks);
+    Kind(kSplice);
+    const auto index = static_cast<std::uint32_t>(task_.splices.size());
+    task_.records.Put(&index, sizeof index);
+    task_.splices.push_back(std::move(tasks));
   }
 
  private:
-  Record& Add(Record::Kind kind) {
-    records_.emplace_back();
-    records_.back().kind = kind;
-    return records_.back();
+  void Kind(int kind) {
+    const auto byte = static_cast<std::uint8_t>(kind);
+    task_.records.Put(&byte, 1);
   }
-  std::vector<Record>& records_;
+  void Name(const std::string& name) {
+    const auto length = static_cast<std::uint8_t>(name.size());
+    task_.records.Put(&length, 1);
+    task_.records.Put(name.data(), length);
+  }
+  Task& task_;
+  std::uint64_t device_ = 0;
+  bool deviceKnown_ = false;
 };
 
 // Ends another thread's walk when the program's thread no longer wants it.
@@ -170,7 +245,7 @@ class ParallelWalk {
   void WalkSubdirectory(int self, const dos::DirectoryReader& parent, const std::string& here,
                         std::size_t dosLength, int depth, const dos::ReadEntry& entry, Output& out);
   void JoinTasks(const TaskList& tasks);
-  void Replay(const std::vector<Record>& records);
+  void Replay(const Task& task);
   void WaitFor(const Task& task);
   void PollNow();
   void PollSometimes();
@@ -189,7 +264,8 @@ class ParallelWalk {
 class ParallelWalk::JoinerOutput : public Output {
  public:
   explicit JoinerOutput(ParallelWalk& walk) : walk_(walk) {}
-  bool Enter(std::string dir, bool identityKnown, const dos::EntryIdentity& identity) override {
+  bool Enter(const std::string& dir, const std::string&, bool identityKnown,
+             const dos::EntryIdentity& identity) override {
     return walk_.joiner_.Enter(dir, identityKnown, identity);
   }
   void Leave() override {}
@@ -305,7 +381,7 @@ void ParallelWalk::WalkSubdirectory(int self, const dos::DirectoryReader& parent
   if (attr != dos::kDirectory) return;
   std::string dir = here + entry.name + '\\';
   const std::size_t subLength = dosLength + 1 + entry.name.size();
-  if (!out.Enter(dir, identityKnown, identity)) return;
+  if (!out.Enter(dir, entry.name, identityKnown, identity)) return;
   if (sub.IsOpen() && dos::SearchableDirectory(entry.name, subLength))
     WalkContents(self, sub, dir, subLength, depth + 1, out);
   out.Leave();
@@ -334,6 +410,7 @@ bool ParallelWalk::StealAndWalk(int self) {
     if (!victim) return false;
     const std::size_t index = --victim->back;
     task = std::make_shared<Task>();
+    task->start = victim->here;
     victim->stolen.emplace_back(index, task);
     parent = victim->dir;
     here = victim->here;
@@ -385,33 +462,86 @@ void ParallelWalk::WaitFor(const Task& task) {
 void ParallelWalk::JoinTasks(const TaskList& tasks) {
   for (const auto& task : tasks) {
     WaitFor(*task);
-    Replay(task->records);
+    Replay(*task);
+    // What it found has been told: its frame keeps no more than the task.
+    task->records = RecordStream{};
+    task->splices.clear();
   }
 }
 
-void ParallelWalk::Replay(const std::vector<Record>& records) {
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const Record& record = records[i];
-    switch (record.kind) {
-      case Record::Kind::Enter:
-        if (!joiner_.Enter(record.text, record.identityKnown, record.identity)) {
+void ParallelWalk::Replay(const Task& task) {
+  RecordStream::Reader in(task.records);
+  // The path of the directory the records stand in, rebuilt from the
+  // task's start and the names entered, and where each one entered begins.
+  std::string path = task.start;
+  std::vector<std::size_t> entered;
+  std::uint64_t device = 0;
+  std::string name;
+  auto readName = [&] {
+    std::uint8_t length = 0;
+    in.Get(&length, 1);
+    name.resize(length);
+    in.Get(name.data(), length);
+  };
+  // Reads the rest of a record whose kind byte has been read, keeping its
+  // identity and name.
+  dos::EntryIdentity identity;
+  DirectoryHits hits;
+  std::uint32_t splice = 0;
+  auto readRest = [&](std::uint8_t byte) {
+    switch (byte & kKindBits) {
+      case kEnter:
+        if (byte & kIdentityKnown) {
+          if (!(byte & kSameDevice)) in.Get(&device, sizeof device);
+          in.Get(&identity.inode, sizeof identity.inode);
+          identity.device = device;
+        }
+        readName();
+        break;
+      case kHits:
+        in.Get(&hits, sizeof hits);
+        break;
+      case kLink:
+        readName();
+        break;
+      case kSplice:
+        in.Get(&splice, sizeof splice);
+        break;
+    }
+  };
+  while (!in.AtEnd()) {
+    std::uint8_t byte = 0;
+    in.Get(&byte, 1);
+    readRest(byte);
+    switch (byte & kKindBits) {
+      case kEnter:
+        entered.push_back(path.size());
+        path += name;
+        path += '\\';
+        if (!joiner_.Enter(path, (byte & kIdentityKnown) != 0, identity)) {
           // Met before: the directory and everything below it are dropped.
-          for (int depth = 1; depth > 0 && ++i < records.size();) {
-            if (records[i].kind == Record::Kind::Enter) ++depth;
-            if (records[i].kind == Record::Kind::Leave) --depth;
+          for (int depth = 1; depth > 0 && !in.AtEnd();) {
+            in.Get(&byte, 1);
+            readRest(byte);
+            if ((byte & kKindBits) == kEnter) ++depth;
+            if ((byte & kKindBits) == kLeave) --depth;
           }
+          path.resize(entered.back());
+          entered.pop_back();
         }
         break;
-      case Record::Kind::Leave:
+      case kLeave:
+        path.resize(entered.back());
+        entered.pop_back();
         break;
-      case Record::Kind::Hits:
-        joiner_.Hits(record.text, record.extra->hits);
+      case kHits:
+        joiner_.Hits(path, hits);
         break;
-      case Record::Kind::Link:
-        joiner_.Link(record.text, record.extra->name);
+      case kLink:
+        joiner_.Link(path, name);
         break;
-      case Record::Kind::Splice:
-        JoinTasks(record.extra->tasks);
+      case kSplice:
+        JoinTasks(task.splices[splice]);
         break;
     }
   }

@@ -4,12 +4,12 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <xxhash.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <new>
 #include <sstream>
 #include <vector>
 
@@ -17,53 +17,27 @@
 #include "host/fd.h"
 #include "host/file_marks.h"
 
+// XXH3's 128-bit form and its streaming calls came with 0.8.
+static_assert(XXH_VERSION_NUMBER >= 800, "libxxhash 0.8 or later is needed");
+
 namespace changes {
 namespace {
 
-constexpr std::uint64_t kHashPrime = 0x9E3779B97F4A7C15ull;
-
-std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word) {
-  hash = (hash ^ word) * kHashPrime;
-  return hash ^ (hash >> 29);
-}
+constexpr int kDigestDigits = 32;
 
 }  // namespace
 
-void BytesHash::Add(const char* data, std::size_t count) {
-  // Four lanes of whole words straight from the bytes, as a file's blocks
-  // come: the lanes do not wait on each other.
-  if (filled_ == 0 && words_ % 4 == 0) {
-    for (; count >= 4 * sizeof word_; data += 4 * sizeof word_, count -= 4 * sizeof word_) {
-      std::uint64_t words[4];
-      std::memcpy(words, data, sizeof words);
-      for (int lane = 0; lane < 4; ++lane) lanes_[lane] = MixWord(lanes_[lane], words[lane]);
-      words_ += 4;
-    }
-  }
-  while (count > 0) {
-    const std::size_t take = std::min(count, sizeof word_ - filled_);
-    std::memcpy(reinterpret_cast<char*>(&word_) + filled_, data, take);
-    filled_ += take;
-    data += take;
-    count -= take;
-    if (filled_ == sizeof word_) Mix();
-  }
+BytesHash::BytesHash() : state_(XXH3_createState()) {
+  if (!state_ || XXH3_128bits_reset(state_.get()) != XXH_OK) throw std::bad_alloc();
 }
 
-std::uint64_t BytesHash::Value() const {
-  BytesHash end = *this;
-  const std::uint64_t tail = end.filled_;
-  if (end.filled_ > 0) end.Mix();
-  std::uint64_t hash = MixWord(end.words_, tail);
-  for (const std::uint64_t lane : end.lanes_) hash = MixWord(hash, lane);
-  return hash;
-}
+void BytesHash::Free::operator()(XXH3_state_s* state) const { XXH3_freeState(state); }
 
-void BytesHash::Mix() {
-  lanes_[words_ % 4] = MixWord(lanes_[words_ % 4], word_);
-  ++words_;
-  word_ = 0;
-  filled_ = 0;
+void BytesHash::Add(const char* data, std::size_t count) { XXH3_128bits_update(state_.get(), data, count); }
+
+BytesDigest BytesHash::Value() const {
+  const XXH128_hash_t digest = XXH3_128bits_digest(state_.get());
+  return {digest.high64, digest.low64};
 }
 
 std::string EntryState::Encode() const {
@@ -95,8 +69,9 @@ std::string EntryState::Encode() const {
   field(std::to_string(uid));
   field(std::to_string(gid));
   if (kind == Kind::Directory) return text;
-  char hashText[17];
-  std::snprintf(hashText, sizeof hashText, "%016llx", static_cast<unsigned long long>(hash));
+  char hashText[kDigestDigits + 1];
+  std::snprintf(hashText, sizeof hashText, "%016llx%016llx", static_cast<unsigned long long>(hash.high),
+                static_cast<unsigned long long>(hash.low));
   field(hashText);
   if (!marks) {
     field("-");
@@ -134,9 +109,11 @@ bool EntryState::Decode(const std::string& text, EntryState& state) {
         state.gid >> hashText >> marksText) ||
       !ended())
     return false;
-  char* end = nullptr;
-  state.hash = std::strtoull(hashText.c_str(), &end, 16);
-  if (hashText.size() != 16 || *end != '\0') return false;
+  if (hashText.size() != kDigestDigits ||
+      hashText.find_first_not_of("0123456789abcdef") != std::string::npos)
+    return false;
+  state.hash = {std::strtoull(hashText.substr(0, kDigestDigits / 2).c_str(), nullptr, 16),
+                std::strtoull(hashText.substr(kDigestDigits / 2).c_str(), nullptr, 16)};
   if (marksText == "-") return true;
   std::string marks;
   if (marksText[0] != '=' || !Unhex(marksText.substr(1), marks)) return false;

@@ -9,12 +9,21 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "host/root.h"
 
+struct XXH3_state_s;
+
 namespace changes {
+
+// The 128-bit hash of a file's bytes (BytesHash).
+struct BytesDigest {
+  std::uint64_t high = 0, low = 0;
+  bool operator==(const BytesDigest&) const = default;
+};
 
 struct EntryState {
   enum class Kind { Absent, File, Directory, Link };
@@ -27,7 +36,7 @@ struct EntryState {
   uid_t uid = 0;
   gid_t gid = 0;
   std::optional<std::string> marks;  // as stored, when there are any
-  std::uint64_t hash = 0;            // of a file's bytes
+  BytesDigest hash;                  // of a file's bytes
   std::string linkText;
 
   // The fields as one line's tail, and back.
@@ -41,19 +50,20 @@ struct EntryState {
   bool operator==(const EntryState& other) const;
 };
 
-// A fast hash of a file's bytes, eight at a time, whatever pieces they come
-// in: enough to tell that a file was changed since, with its size and date.
+// The hash of a file's bytes, whatever pieces they come in: XXH3 with 128
+// bits (libxxhash), fast enough to keep pace with the disk and wide enough
+// that a file changed since cannot pass for the same one by chance.
 class BytesHash {
  public:
+  BytesHash();
   void Add(const char* data, std::size_t count);
-  std::uint64_t Value() const;
+  BytesDigest Value() const;
 
  private:
-  void Mix();
-  std::uint64_t lanes_[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 1, 2};
-  std::uint64_t words_ = 0;   // whole words mixed
-  std::uint64_t word_ = 0;    // the word being filled
-  std::size_t filled_ = 0;    // its bytes so far
+  struct Free {
+    void operator()(XXH3_state_s* state) const;
+  };
+  std::unique_ptr<XXH3_state_s, Free> state_;
 };
 
 // What was last read of a file's bytes: while the file is the same one, of
@@ -63,7 +73,7 @@ struct KnownBytes {
   ino_t inode = 0;
   std::uint64_t size = 0;
   struct timespec mtime {};
-  std::uint64_t hash = 0;
+  BytesDigest hash;
 };
 
 // Reads what a resolved name holds (the name itself, never where a link

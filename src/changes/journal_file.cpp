@@ -61,6 +61,29 @@ bool ReadState(std::istream& fields, EntryState& state) {
   return EntryState::Decode(rest, state);
 }
 
+// The first line: the form's word and version, and the program's name.
+bool ReadHeader(const std::string& line, std::string& program, std::string& problem) {
+  std::istringstream fields(line);
+  std::string word;
+  int version = 0;
+  if (!(fields >> word >> version) || word != kJournalWord) {
+    problem = "the journal of that run is not one this version reads";
+    return false;
+  }
+  if (version != kJournalVersion) {
+    problem = std::string("the journal of that run was kept by ") + (version < kJournalVersion ? "an earlier" : "a later") +
+              " version of the programs, in a form this version does not read";
+    return false;
+  }
+  const std::string expected = std::string(kJournalWord) + " " + std::to_string(kJournalVersion) + " ";
+  if (line.rfind(expected, 0) != 0) {
+    problem = "the journal of that run is damaged at line 1";
+    return false;
+  }
+  program = line.substr(expected.size());
+  return true;
+}
+
 // The journal's text, read whole from the run folder: a regular file,
 // opened without following a link or waiting on a writer.
 bool ReadJournalText(int runFd, std::string& text) {
@@ -91,11 +114,7 @@ bool ReadJournal(int folderFd, const std::string& name, RunJournal& journal, std
   }
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line.rfind(std::string(kJournalHeader) + " ", 0) != 0) {
-    problem = "the journal of that run is not one this version reads";
-    return false;
-  }
-  journal.program = line.substr(sizeof kJournalHeader);
+  if (!std::getline(in, line) || !ReadHeader(line, journal.program, problem)) return false;
   std::map<int, JournalRecord*> byId;
   std::set<std::pair<int, std::vector<std::string>>> touched;
   int lineNumber = 1;

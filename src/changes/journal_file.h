@@ -3,7 +3,7 @@
 // ("journal") and, for each file the run changed, the bytes it held before
 // ("<id>.bytes").
 //
-//   morva-journal 2 morvain
+//   morva-journal 3 morvain
 //   drive C 2f686f6d65...                     the drive's host directory
 //   dir C 2f4d4f525641 2049 1234 1765634500 12 1765634531 0
 //                                             a directory: identity, birth, date before
@@ -32,7 +32,10 @@
 namespace changes {
 
 constexpr char kJournalFile[] = "journal";
-constexpr char kJournalHeader[] = "morva-journal 2";
+// The form's version follows the word; a journal of an earlier form (2 held
+// a hash of 64 bits of our own) is refused, saying so.
+constexpr char kJournalWord[] = "morva-journal";
+constexpr int kJournalVersion = 3;
 
 struct JournalRecord {
   int id = 0;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,33 @@ struct Copy {
   host::Fd real;  // O_PATH
 };
 
+// What tells a file of the copies from another that takes its identity
+// once it has gone: its size, date and birth, which nothing changes but
+// what first fills it.
+struct Stamp {
+  std::uint64_t size = 0;
+  struct statx_timestamp mtime {};
+  struct statx_timestamp birth {};
+  bool birthKnown = false;
+
+  bool operator==(const Stamp& other) const {
+    return size == other.size && mtime.tv_sec == other.mtime.tv_sec && mtime.tv_nsec == other.mtime.tv_nsec &&
+           (!birthKnown || !other.birthKnown ||
+            (birth.tv_sec == other.birth.tv_sec && birth.tv_nsec == other.birth.tv_nsec));
+  }
+};
+
+// A file of a copy that holds the drive file's size, date, permissions and
+// marks but not its bytes: they are brought in when the run first opens the
+// file. Known by the identity of the copy's file, which a rename within the
+// copies keeps.
+struct Unfilled {
+  Key realDir;        // the drive directory (Overlay::copies)
+  std::string name;   // the drive file's name there
+  ino_t realFile = 0;  // and its inode, on the directory's device
+  Stamp stamp;         // of the copy's file
+};
+
 struct Overlay {
   bool active = false;
   std::unique_ptr<host::ScratchDirectory> scratch;
@@ -38,6 +66,7 @@ struct Overlay {
   std::map<Key, Copy> copies;        // by the drive directory's identity
   std::map<Key, Key> copyOf;         // a copy's identity to its drive directory's
   std::map<Key, host::Fd> standIns;  // a stand-in's identity to the drive directory (O_PATH)
+  std::map<Key, Unfilled> unfilled;  // by the identity of the copy's file
   std::vector<std::string> changed;
   std::vector<PreviewMove> moves;
   std::map<std::string, host::Fd> printers;  // by device, in memory
@@ -56,6 +85,19 @@ bool KeyOf(int fd, Key& key, struct stat* info = nullptr) {
   struct stat& use = info ? *info : own;
   if (fstat(fd, &use) != 0) return false;
   key = {use.st_dev, use.st_ino};
+  return true;
+}
+
+// The identity and stamp of what a name in a directory holds (the
+// directory itself for an empty name), never following a link.
+bool StampOf(int dirFd, const std::string& name, Key& key, Stamp& stamp) {
+  struct statx info {};
+  if (statx(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW | (name.empty() ? AT_EMPTY_PATH : 0),
+            STATX_BASIC_STATS | STATX_BTIME, &info) != 0 ||
+      !S_ISREG(info.stx_mode))
+    return false;
+  key = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino};
+  stamp = {info.stx_size, info.stx_mtime, info.stx_btime, (info.stx_mask & STATX_BTIME) != 0};
   return true;
 }
 
@@ -87,29 +129,68 @@ bool CopyInfo(int fromFd, int toFd, const struct stat& info) {
   return fchmod(toFd, CopyMode(fromFd, info)) == 0 && futimens(toFd, times) == 0;
 }
 
-// Copies a file. One the user may not read stands in the copy with its
-// size, date and permissions, its bytes never read: the run meets the same
-// refusal there as on the drive.
-bool CopyFile(int fromDir, int toDir, const std::string& name) {
+// Makes a file's stand-in in a copy: its size (without taking any space),
+// date, permissions and marks, its bytes left on the drive until the run
+// opens it (Copies::Fill), which the unfilled file then tells.
+bool StandInFile(int fromDir, const Key& fromKey, int toDir, const std::string& name,
+                 std::vector<std::pair<Key, Unfilled>>& unfilled) {
   const host::Fd path(host::OpenAt(fromDir, name, O_PATH));
   struct stat info {};
   if (!path || fstat(path.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   const host::Fd to(host::OpenAt(toDir, name, O_RDWR | O_CREAT | O_EXCL, 0600));
-  if (!to) return false;
-  const host::Fd from(host::OpenAt(fromDir, name, O_RDONLY | O_NONBLOCK));
-  if (!from) {
-    if (errno != EACCES && errno != EPERM) return false;
-    return ftruncate(to.Get(), info.st_size) == 0 && CopyInfo(path.Get(), to.Get(), info);
-  }
+  if (!to || ftruncate(to.Get(), info.st_size) != 0 || !CopyInfo(path.Get(), to.Get(), info)) return false;
+  if (info.st_size == 0) return true;
+  Unfilled file{fromKey, name, info.st_ino, {}};
+  Key key;
+  if (!StampOf(to.Get(), "", key, file.stamp)) return false;
+  unfilled.emplace_back(key, std::move(file));
+  return true;
+}
+
+// Copies a file's bytes to the end, giving the count; false with errno.
+bool CopyBytes(int fromFd, int toFd, off_t& copied) {
   std::vector<char> buffer(65536);
-  for (;;) {
-    ssize_t got = read(from.Get(), buffer.data(), buffer.size());
+  for (copied = 0;;) {
+    const ssize_t got = read(fromFd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
-    if (got == 0) break;
-    if (!host::WriteFully(to.Get(), buffer.data(), static_cast<std::size_t>(got))) return false;
+    if (got == 0) return true;
+    if (!host::WriteFully(toFd, buffer.data(), static_cast<std::size_t>(got))) return false;
+    copied += got;
   }
-  return CopyInfo(from.Get(), to.Get(), info);
+}
+
+// Brings an unfilled file's bytes in from the drive file it stands for,
+// keeping its date and permissions: 0, or the errno. One that the user may
+// not read stays as it stands, its bytes never read: the run meets the
+// refusal the drive gives (root too, where the drive refuses root). A
+// failed fill leaves the file unfilled, to be filled at the next open.
+int FillFile(const Overlay& overlay, const Unfilled& file, int dirFd, const std::string& name) {
+  const auto copy = overlay.copies.find(file.realDir);
+  if (copy == overlay.copies.end()) return ESTALE;
+  const host::Fd from(host::OpenAt(copy->second.real.Get(), file.name, O_RDONLY | O_NONBLOCK));
+  if (!from) return errno;
+  struct stat drive {};
+  if (fstat(from.Get(), &drive) != 0) return errno;
+  // Another file under the name since the copy was made: not what the copy stands for.
+  if (!S_ISREG(drive.st_mode) || drive.st_ino != file.realFile) return ESTALE;
+  const host::Fd standIn(host::OpenAt(dirFd, name, O_PATH));
+  struct stat info {};
+  if (!standIn || fstat(standIn.Get(), &info) != 0) return errno;
+  // The copy is the user's own: a copy the user may not write is let be
+  // written for the moment the bytes take.
+  const std::string anchored = host::AnchoredPath(standIn.Get(), "");
+  const mode_t mode = info.st_mode & 07777;
+  const bool lent = geteuid() != 0 && (mode & S_IWUSR) == 0;
+  if (lent && chmod(anchored.c_str(), mode | S_IWUSR) != 0) return errno;
+  const host::Fd to(open(anchored.c_str(), O_WRONLY | O_CLOEXEC));
+  off_t copied = 0;
+  int error = to && CopyBytes(from.Get(), to.Get(), copied) && ftruncate(to.Get(), copied) == 0 ? 0 : errno;
+  if (error && to && (ftruncate(to.Get(), 0) != 0 || ftruncate(to.Get(), info.st_size) != 0)) error = errno;
+  const struct timespec times[2] = {info.st_atim, info.st_mtim};
+  if (to && futimens(to.Get(), times) != 0 && !error) error = errno;
+  if (lent) chmod(anchored.c_str(), mode);
+  return error;
 }
 
 // Gives a subdirectory's stand-in in the copy what the subdirectory has.
@@ -132,6 +213,7 @@ int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
   DIR* listing = copy && source ? fdopendir(host::Duplicate(source.Get()).Release()) : nullptr;
   if (!listing) return errno ? errno : EIO;
   std::vector<std::pair<Key, host::Fd>> standIns;
+  std::vector<std::pair<Key, Unfilled>> unfilled;
   int error = 0;
   while (const dirent* entry = readdir(listing)) {
     const std::string child = entry->d_name;
@@ -139,7 +221,7 @@ int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
     if (child == "." || child == ".." || fstatat(source.Get(), child.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
       continue;
     if (S_ISREG(info.st_mode)) {
-      if (!CopyFile(source.Get(), copy.Get(), child)) error = errno ? errno : EIO;
+      if (!StandInFile(source.Get(), realKey, copy.Get(), child, unfilled)) error = errno ? errno : EIO;
     } else if (S_ISDIR(info.st_mode)) {
       Key standIn;
       host::Fd real(host::OpenAt(source.Get(), child, O_PATH | O_DIRECTORY));
@@ -168,6 +250,7 @@ int CopyDirectory(Overlay& overlay, int realFd, const Key& realKey) {
     return error;
   }
   for (auto& [key, real] : standIns) overlay.standIns[key] = std::move(real);
+  for (auto& [key, file] : unfilled) overlay.unfilled[key] = std::move(file);
   overlay.copies[realKey] = {host::Fd(host::OpenAt(copy.Get(), "", O_PATH | O_DIRECTORY)),
                              host::Duplicate(realFd)};
   overlay.copyOf[copyKey] = realKey;
@@ -199,6 +282,20 @@ class Copies : public host::Substitution {
       if (const auto real = overlay.copyOf.find(key); real != overlay.copyOf.end())
         return host::Duplicate(overlay.copies.at(real->second).real.Get());
     return host::Duplicate(dirFd);
+  }
+
+  int Fill(int dirFd, const std::string& name) const override {
+    Overlay& overlay = TheOverlay();
+    Key key;
+    Stamp stamp;
+    if (overlay.unfilled.empty() || !StampOf(dirFd, name, key, stamp)) return 0;
+    const auto found = overlay.unfilled.find(key);
+    if (found == overlay.unfilled.end()) return 0;
+    // A file that took the identity of an unfilled one that has gone is
+    // whole already.
+    const int error = found->second.stamp == stamp ? FillFile(overlay, found->second, dirFd, name) : 0;
+    if (!error) overlay.unfilled.erase(found);
+    return error;
   }
 };
 

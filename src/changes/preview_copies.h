@@ -1,12 +1,14 @@
 // A preview: a run that changes nothing on any drive. Before the programs
-// first change a drive's directory, the directory is copied whole into a
-// scratch directory in memory (its files with their bytes, dates,
+// first change a drive's directory, the directory's listing is copied into
+// a scratch directory in memory (its files with their sizes, dates,
 // permissions and marks; its subdirectories as stand-ins that lead back to
 // the drive's own), and from then on the run sees and changes the copy in
 // its place: the copies stand in for the drive directories in every
-// resolution (host/substitution.h). What the run reads back is what it
-// wrote, so it takes the road a real run would take, while the drives stay
-// as they were.
+// resolution (host/substitution.h). A file's bytes come into its copy only
+// when the run first opens it (host::OpenBytes), so a preview costs what
+// the run reads and changes, not what the directories hold. What the run
+// reads back is what it wrote, so it takes the road a real run would take,
+// while the drives stay as they were.
 #pragma once
 
 #include <string>

@@ -121,7 +121,7 @@ bool OpenRun(Journal& journal) {
     Stop(journal, reason);
     return false;
   }
-  Append(journal, std::string(kJournalHeader) + " " + journal.program);
+  Append(journal, std::string(kJournalWord) + " " + std::to_string(kJournalVersion) + " " + journal.program);
   return !journal.stopped;
 }
 

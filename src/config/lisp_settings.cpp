@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "common/line_pieces.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -137,18 +138,27 @@ void CopyLispSettings(bool markedBlock) {
     CheckIo(kCopyWrittenLineCode);
   }
   while (!InText.Eof()) {
-    // Read whole: a kept line is code the user or the distribution wrote,
-    // and cutting it at 255 characters would corrupt it.
-    const std::string line = InText.ReadWholeLn();
+    // A line's start decides what becomes of it; a kept line is code the
+    // user or the distribution wrote, copied whole, a piece at a time, since
+    // cutting it at 255 characters would corrupt it.
+    const std::string start = ReadLineStart(InText);
     CheckIo(kCopyReadCode);
-    const LispLineRewrite rewrite =
-        RewriteLispLine(line, EditorSettings, RunState.InstallDir, markedBlock);
+    // A start of blanks alone is the start of a kept line of text when text
+    // follows it.
+    const bool textFollows = TrimLeft(start).empty() && InText.LineHoldsText();
+    CheckIo(kCopyReadCode);
+    const LispLineRewrite rewrite = textFollows
+                                        ? LispLineRewrite{LispLineRewrite::Keep, {}}
+                                        : RewriteLispLine(start, EditorSettings, RunState.InstallDir, markedBlock);
+    if (rewrite.kind == LispLineRewrite::Keep) {
+      CheckIo(CopyLine(start, InText, OutText) == LineCopyStep::Read ? kCopyReadCode : kCopyKeptLineCode);
+      continue;
+    }
+    InText.ReadLn();  // passes over the rest of the line
+    CheckIo(kCopyReadCode);
     if (rewrite.kind == LispLineRewrite::Replace) {
       OutText.WriteLn(rewrite.replacement);
       CheckIo(kCopyWrittenLineCode);
-    } else if (rewrite.kind == LispLineRewrite::Keep) {
-      OutText.WriteLn(line);
-      CheckIo(kCopyKeptLineCode);
     }
   }
   InText.Close();

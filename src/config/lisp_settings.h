@@ -23,9 +23,11 @@ struct LispLineRewrite {
   enum Kind { Drop, Keep, Replace } kind;
   std::string replacement;  // the canonical line, for Replace
 };
-// The decision for one whole line of MORVA.LSP, given the settings and the
-// editor's directory. Keys are matched on the first 255 characters of the
-// line, without its leading blanks and upper-cased.
+// The decision for one line of MORVA.LSP, given the settings and the
+// editor's directory: a line of blanks alone is dropped; keys are matched on
+// the first 255 characters of the line, without its leading blanks and
+// upper-cased. The line may be given by its start alone, where text follows
+// it or the start is more than blanks.
 LispLineRewrite RewriteLispLine(const std::string& line, const EditorSettingsRecord& settings,
                                 const std::string& installDir, bool markedBlock);
 

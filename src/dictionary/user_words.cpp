@@ -3,8 +3,8 @@
 // installer's file step checks.
 #include "dictionary/user_words.h"
 
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "common/paths.h"
 #include "console/screen.h"
@@ -25,20 +25,21 @@ constexpr char kRestoringText[] = " Restoring user words to new MORVA.DIC dictio
 
 std::string InstallFile(const char* name) { return WithBackslash(RunState.InstallDir) + name; }
 
-// The lines of MORVA.WRD, read to its end; the file is closed again.
-std::vector<std::string> ReadWordList() {
-  std::vector<std::string> words;
+// Gives take each line of MORVA.WRD as it is read, to its end; the file is
+// closed again. No more than a line is held, so a list of any length, a
+// list of a great many empty lines too, costs the memory of one line.
+void ReadWordList(const std::function<void(const std::string& word)>& take) {
   InText.Assign(InstallFile("MORVA.WRD"));
   CheckIo(kStepWordListName);
   InText.Reset();
   CheckIo(kStepWordList);
   while (!InText.Eof()) {
-    words.push_back(InText.ReadLn());
+    const std::string word = InText.ReadLn();
     CheckIo(kStepWordList);
+    take(word);
   }
   InText.Close();
   CheckIo(kStepWordList);
-  return words;
 }
 
 }  // namespace
@@ -58,8 +59,9 @@ void SaveUserWords() {
   // could not put its words back into the dictionary: they exist nowhere
   // else, so they go into the new list first.
   if (earlierList) {
-    for (const std::string& word : ReadWordList())
+    ReadWordList([](const std::string& word) {
       if (!word.empty()) WriteUserWord(word);
+    });
   }
   WalkWords(WriteUserWord);
   OutText.Close();
@@ -85,7 +87,7 @@ void RestoreUserWords() {
   if (!OpenDictionary(InstallFile("MORVA.DIC"))) return;
   ClearBody(0);
   crt::Write(kRestoringText);
-  for (const std::string& word : ReadWordList()) AddWord(word);
+  ReadWordList([](const std::string& word) { AddWord(word); });
   // The word list is the only other copy of the words: it goes only once the
   // dictionary that holds them is complete on disk.
   CloseDictionary();

@@ -21,6 +21,7 @@
 #include "host/disk_calls.h"
 #include "host/file_marks.h"
 #include "host/free_name.h"
+#include "host/substitution.h"
 
 namespace dos::detail {
 namespace {
@@ -79,7 +80,7 @@ int OpenReplacement(host::Place place, const std::string& dosPath, bool replacin
 // complete.
 int CopyToFreeName(const host::Place& from, const std::string& fromDosPath, const struct stat& info, host::Place to,
                    const std::string& toDosPath) {
-  const host::Fd source(host::OpenPlace(from, O_RDONLY));
+  const host::Fd source(host::OpenBytes(from, O_RDONLY));
   if (!source) return HostFailed(errno, kAccessDenied, fromDosPath);
   Replacement copy;
   if (const int error = OpenReplacement(std::move(to), toDosPath, false, 0600, copy)) return error;
@@ -177,7 +178,7 @@ int OpenExisting(const std::string& dosPath, bool forWriting, int& fd, host::Fd*
   if (forWriting)
     if (const int error = BeginDosChange(name, target)) return error;
   // Not blocking on the open: what was a file a moment ago may be a pipe now.
-  host::Fd file(host::OpenPlace(target.Real(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK));
+  host::Fd file(host::OpenBytes(target.Real(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK));
   struct stat info {};
   const int error = !file ? HostFailed(errno, kAccessDenied, dosPath)
                     : fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ? kAccessDenied

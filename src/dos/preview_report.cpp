@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "changes/entry_state.h"
 #include "changes/preview_copies.h"
 #include "dos/directory_search.h"
 #include "dos/dos_attributes.h"
@@ -32,11 +33,16 @@ constexpr std::size_t kMostCompared = 4'000'000;
 // A larger file is shown as one line, whatever it holds.
 constexpr std::size_t kLargestText = 1 << 20;
 
-// A name as the drives hold it or as the run left it.
+// A name as the drives hold it or as the run left it: a file by its size
+// and the hash of its bytes, and by the bytes themselves while they are few
+// enough to be shown as text, so that a file of any size costs little
+// memory.
 struct NameState {
   bool exists = false;
   bool directory = false;
-  std::string bytes;
+  std::uint64_t size = 0;
+  changes::BytesDigest hash;
+  std::string bytes;  // all of them, for a file of at most kLargestText bytes
   std::uint32_t dosTime = 0;
   std::uint8_t attr = 0;
 };
@@ -53,19 +59,24 @@ NameState ReadName(const std::string& dosPath) {
   state.attr = detail::HostAttributes(real.dir.Get(), real.name, target.info);
   state.dosTime = detail::PackDosTime(target.info.st_mtime);
   if (!S_ISREG(target.info.st_mode)) return state;
-  const host::Fd file(host::OpenPlace(real, O_RDONLY | O_NONBLOCK));
-  char buffer[65536];
-  for (ssize_t got; file && (got = read(file.Get(), buffer, sizeof buffer)) != 0;) {
+  const host::Fd file(host::OpenBytes(real, O_RDONLY | O_NONBLOCK));
+  changes::BytesHash hash;
+  std::vector<char> buffer(65536);
+  for (ssize_t got; file && (got = read(file.Get(), buffer.data(), buffer.size())) != 0;) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) break;
-    state.bytes.append(buffer, static_cast<std::size_t>(got));
+    hash.Add(buffer.data(), static_cast<std::size_t>(got));
+    state.size += static_cast<std::uint64_t>(got);
+    if (state.size <= kLargestText) state.bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    else state.bytes.clear();
   }
+  state.hash = hash.Value();
   return state;
 }
 
 // Text as diff tools take it: no NUL byte (a script may well hold a Ctrl-C).
-bool IsText(const std::string& bytes) {
-  return bytes.size() <= kLargestText && bytes.find('\0') == std::string::npos;
+bool IsText(const NameState& state) {
+  return state.size <= kLargestText && state.bytes.find('\0') == std::string::npos;
 }
 
 std::string DateText(std::uint32_t dosTime) {
@@ -87,7 +98,7 @@ std::string AttrText(std::uint8_t attr) {
 
 std::string Described(const NameState& state) {
   if (!state.exists) return "none";
-  return std::to_string(state.bytes.size()) + " bytes, " + DateText(state.dosTime) + " " + AttrText(state.attr);
+  return std::to_string(state.size) + " bytes, " + DateText(state.dosTime) + " " + AttrText(state.attr);
 }
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -177,10 +188,10 @@ std::string Hunks(const std::vector<Edit>& script) {
 
 std::string Difference(const std::string& name, const NameState& before, const NameState& after) {
   if (before.directory || after.directory) return "";
-  if (before.exists == after.exists && before.bytes == after.bytes && before.dosTime == after.dosTime &&
-      before.attr == after.attr)
+  if (before.exists == after.exists && before.size == after.size && before.hash == after.hash &&
+      before.dosTime == after.dosTime && before.attr == after.attr)
     return "";
-  if ((before.exists && !IsText(before.bytes)) || (after.exists && !IsText(after.bytes)))
+  if ((before.exists && !IsText(before)) || (after.exists && !IsText(after)))
     return std::string("binary ") + name + ": " + Described(before) + " -> " + Described(after) + "\n";
   auto header = [&](const char* mark, const NameState& state) {
     return std::string(mark) + " " +

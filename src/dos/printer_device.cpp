@@ -17,6 +17,7 @@
 #include "dos/file_steps.h"
 #include "host/disk_calls.h"
 #include "host/root.h"
+#include "host/substitution.h"
 
 namespace dos::detail {
 
@@ -45,7 +46,7 @@ constexpr int kPrinterFlags = O_WRONLY | O_APPEND | O_NONBLOCK;
 // never followed; a link already there is followed only as the link rule
 // allows (host/root.h), and one it does not follow keeps the name taken.
 int OpenForAppending(const host::Target& target) {
-  if (target.exists) return host::OpenPlace(target.Real(), kPrinterFlags);
+  if (target.exists) return host::OpenBytes(target.Real(), kPrinterFlags);
   return host::HostCreateAt(target.place.dir.Get(), target.place.name, kPrinterFlags | O_EXCL | O_NOFOLLOW, 0666);
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -22,6 +23,10 @@ constexpr std::size_t kReadChunk = 65536;
 // Output waits in memory up to this size before it goes to the file.
 constexpr std::size_t kWriteChunk = 65536;
 constexpr int kCtrlZ = 0x1A;
+constexpr unsigned char kBlank = 0x20;
+
+// A line ends at CR or LF, and the file at a Ctrl-Z.
+bool EndsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
 }  // namespace
 
@@ -50,11 +55,7 @@ struct TextFile::State {
       do got = read(fd, buffer.data(), buffer.size());
       while (got < 0 && errno == EINTR);
       if (got <= 0) {
-        if (got < 0) {
-          const int hostError = errno;
-          detail::NoteHostFailure(HostPath(path), hostError);
-          SetIoError(kDiskReadError);
-        }
+        if (got < 0) ReadFailed();
         hostEnd = true;
         buffer.clear();
         position = 0;
@@ -67,19 +68,60 @@ struct TextFile::State {
     return c == kCtrlZ ? -1 : c;  // a Ctrl-Z ends the file, whatever follows it
   }
 
+  void ReadFailed() {
+    const int hostError = errno;
+    detail::NoteHostFailure(HostPath(path), hostError);
+    SetIoError(kDiskReadError);
+  }
+
   // Takes characters up to the end of the line, keeping at most limit of
-  // them; with skipRest the others are passed over, else they stay.
+  // them; with skipRest the others are passed over, else they stay. The
+  // buffer is taken a run at a time, up to the line's end.
   std::string TakeLine(std::size_t limit, bool skipRest) {
     std::string line;
-    for (int c = Peek(); c >= 0 && c != '\r' && c != '\n'; c = Peek()) {
-      if (line.size() >= limit) {
-        if (!skipRest) break;
-      } else {
-        line += static_cast<char>(c);
+    while (Peek() >= 0) {
+      const char* const begin = buffer.data() + position;
+      const char* const end = buffer.data() + buffer.size();
+      const char* const stop = std::find_if(begin, end, EndsLine);
+      const auto run = static_cast<std::size_t>(stop - begin);
+      const std::size_t kept = std::min(run, limit - line.size());
+      line.append(begin, kept);
+      if (kept < run && !skipRest) {
+        position += kept;
+        break;
       }
-      ++position;
+      position += run;
+      if (stop != end) break;
     }
     return line;
+  }
+
+  // Whether a character above the blank comes before the line's end: in
+  // the buffer, then in the file beyond it, read in place so that the
+  // reading stays where it is. An input is always a regular file.
+  bool TextAhead() {
+    for (std::size_t at = position; at < buffer.size(); ++at) {
+      if (EndsLine(buffer[at])) return false;
+      if (static_cast<unsigned char>(buffer[at]) > kBlank) return true;
+    }
+    if (hostEnd) return false;
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0) {
+      ReadFailed();
+      return false;
+    }
+    std::string ahead(kReadChunk, '\0');
+    for (;;) {
+      const ssize_t got = pread(fd, ahead.data(), ahead.size(), at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) ReadFailed();
+      if (got <= 0) return false;
+      for (ssize_t i = 0; i < got; ++i) {
+        if (EndsLine(ahead[static_cast<std::size_t>(i)])) return false;
+        if (static_cast<unsigned char>(ahead[static_cast<std::size_t>(i)]) > kBlank) return true;
+      }
+      at += got;
+    }
   }
 
   // A line ends with CR LF, LF, or a CR alone.
@@ -232,6 +274,13 @@ bool TextFile::Eof() {
   return s.Peek() < 0;
 }
 
+bool TextFile::Eoln() {
+  State& s = *state_;
+  if (!s.ReadyFor(State::Mode::Input)) return true;
+  const int c = s.Peek();
+  return c < 0 || c == '\r' || c == '\n';
+}
+
 std::string TextFile::ReadLn() {
   State& s = *state_;
   if (!s.ReadyFor(State::Mode::Input)) return "";
@@ -240,18 +289,16 @@ std::string TextFile::ReadLn() {
   return line;
 }
 
-std::string TextFile::ReadWholeLn() {
-  State& s = *state_;
-  if (!s.ReadyFor(State::Mode::Input)) return "";
-  std::string line = s.TakeLine(std::string::npos, true);
-  s.SkipLineEnd();
-  return line;
-}
-
 std::string TextFile::Read(std::size_t count) {
   State& s = *state_;
   if (!s.ReadyFor(State::Mode::Input)) return "";
   return s.TakeLine(count, false);
+}
+
+bool TextFile::LineHoldsText() {
+  State& s = *state_;
+  if (!s.ReadyFor(State::Mode::Input) || s.Peek() < 0) return false;
+  return s.TextAhead();
 }
 
 void TextFile::Write(const std::string& text) {

@@ -32,11 +32,15 @@ class TextFile {
   bool IsOpen() const;
 
   bool Eof();                // at the end of the file or at a Ctrl-Z
+  bool Eoln();               // at the end of a line, or of the file
   std::string ReadLn();      // at most 255 characters; the rest of the line is skipped
-  std::string ReadWholeLn(); // the whole line, however long
   // Up to count characters of the current line, leaving the rest of the line
-  // to be read.
+  // to be read: a line of any length is read a piece at a time.
   std::string Read(std::size_t count);
+  // Whether the rest of the current line holds a character above the blank
+  // (code 32), looked for without taking anything: a line of blanks can be
+  // told from one that holds text however long it is, without holding it.
+  bool LineHoldsText();
 
   void Write(const std::string& text);
   void WriteLn(const std::string& text = "");

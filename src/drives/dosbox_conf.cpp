@@ -76,15 +76,13 @@ ConfDrives AutoexecRun::Drives() const {
 }
 
 ConfDrives ReadDosboxConf(const std::string& files, const std::string& startHostDir) {
-  const std::vector<AutoexecLine> lines = ReadAutoexecLines(FileNames(files));
-  std::size_t bytes = 0;
-  for (const AutoexecLine& line : lines) bytes += line.text.size() + 1;
-  if (bytes > kLargestAutoexec)
+  const AutoexecLines read = ReadAutoexecLines(FileNames(files), kLargestAutoexec);
+  if (read.bytes > kLargestAutoexec)
     throw StartError(std::string(kVariable) + ": the [autoexec] sections of \"" + files + "\" hold " +
-                     std::to_string(bytes) + " bytes, more than the emulator takes (about " +
+                     std::to_string(read.bytes) + " bytes, more than the emulator takes (about " +
                      std::to_string(kLargestAutoexec) + "): it stops as it starts, and mounts nothing");
   AutoexecRun run(startHostDir);
-  for (const AutoexecLine& line : lines)
+  for (const AutoexecLine& line : read.lines)
     if (!run.Run(line)) break;
   return run.Drives();
 }

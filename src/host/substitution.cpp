@@ -1,6 +1,7 @@
 // The substitution that resolution passes its directories through.
 #include "host/substitution.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace host {
@@ -26,6 +27,15 @@ Fd SeenDirectory(Fd dir, int flags) {
 Fd RealDirectory(int dirFd) {
   if (!current) return Duplicate(dirFd);
   return current->Real(dirFd);
+}
+
+int OpenBytes(const Place& place, int flags) {
+  if (current && !suspended)
+    if (const int error = current->Fill(place.dir.Get(), place.name)) {
+      errno = error;
+      return -1;
+    }
+  return OpenPlace(place, flags);
 }
 
 SubstitutionSuspended::SubstitutionSuspended() : was_(suspended) { suspended = true; }

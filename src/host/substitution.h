@@ -6,7 +6,10 @@
 // stand-ins are for; whoever sets the substitution owns them.
 #pragma once
 
+#include <string>
+
 #include "host/fd.h"
+#include "host/place.h"
 
 namespace host {
 
@@ -20,6 +23,11 @@ class Substitution {
   // The directory that a stand-in stands for, opened as O_PATH; the
   // directory itself when it is no stand-in.
   virtual Fd Real(int dirFd) const = 0;
+  // Gives a file that a stand-in holds without its bytes (only its size,
+  // date, permissions and marks) the bytes it stands for, before anything
+  // reads or changes them; nothing for any other file. 0, or the errno of
+  // what failed.
+  virtual int Fill(int dirFd, const std::string& name) const = 0;
 };
 
 // Sets the substitution for the rest of the run, or none (null). The
@@ -34,6 +42,12 @@ bool Substituting();
 Fd SeenDirectory(Fd dir, int flags);
 // The directory a stand-in stands for (Substitution::Real).
 Fd RealDirectory(int dirFd);
+
+// Opens a file at a place for its bytes (OpenPlace's flags): where a
+// stand-in holds the file without them, it is given them first
+// (Substitution::Fill). Every open that reads or changes a file's bytes
+// goes through here.
+int OpenBytes(const Place& place, int flags);
 
 // While it lives, resolution passes by every stand-in: for reading what
 // the directories held before the stand-ins were made.

@@ -101,7 +101,11 @@ TEST(LispRoutines, ParenthesesDecideWhetherTheRoutineIsOpen) {
   };
   for (const CountCase& c : cases) {
     RoutineRemoval removal;
-    for (const std::string& line : c.lines) CountParens(line, removal);
+    for (const std::string& line : c.lines) {
+      // A line counted in pieces is judged as a whole at its end.
+      for (std::size_t at = 0; at < line.size(); at += 7) CountParens(line.substr(at, 7), removal);
+      JudgeRoutine(removal);
+    }
     EXPECT_EQ(removal.RoutineOpen, c.open) << c.lines[0].substr(0, 40);
     EXPECT_EQ(removal.ParenError, c.error) << c.lines[0].substr(0, 40);
   }

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "changes/preview_copies.h"
@@ -107,6 +109,33 @@ TEST_F(PreviewTest, TheCopiesKeepWhatTheRunReadsOfTheFilesBeside) {
   EXPECT_EQ(copied.Attr(), attr);
   EXPECT_EQ(copied.Time(), time);
   EXPECT_EQ(Read("C:\\ACAD\\PLAN.DWG"), "a drawing");
+}
+
+// The copies hold a file's bytes only once the run opens it, and only the
+// bytes of the file they were made from: a file that is not the one its
+// directory's copy was made with (another size or date: a file the run
+// made, which took the identity of one it erased, where the scratch file
+// system gives identities again) is never filled from the drive, nor from
+// another file that has taken the name on the drive since.
+TEST_F(PreviewTest, OnlyTheFileACopyWasMadeWithIsFilledFromTheDrive) {
+  WriteLine("C:\\ACAD\\NEW.TXT", "new");
+  fs::path copied;
+  for (const char* parent : std::initializer_list<const char*>{"/dev/shm", std::getenv("TMPDIR"), "/tmp"})
+    if (parent && fs::is_directory(parent))
+      for (const auto& entry : fs::directory_iterator(parent))
+        if (entry.path().filename().string().rfind(".morva-preview-" + std::to_string(getpid()) + "-", 0) == 0)
+          copied = entry.path() / "d1" / "PLAN.DWG";
+  struct stat info {};
+  ASSERT_EQ(stat(copied.c_str(), &info), 0) << copied;
+  EXPECT_EQ(info.st_size, static_cast<off_t>(std::string("a drawing\r\n").size()));
+  EXPECT_EQ(info.st_blocks, 0);
+  std::ofstream(copied, std::ios::binary | std::ios::trunc) << "the run's own\r\n";
+  EXPECT_EQ(Read("C:\\ACAD\\PLAN.DWG"), "the run's own");
+  EXPECT_TRUE(DriveUnchanged());
+  // Nor is a file from another file that took its name on the drive since.
+  tree.Write("c/ACAD/OTHER.PGP", "another pgp\r\n");
+  fs::rename(tree.Path("c/ACAD/OTHER.PGP"), tree.Path("c/ACAD/ACAD.PGP"));
+  EXPECT_EQ(Read("C:\\ACAD\\ACAD.PGP"), "(unreadable)");
 }
 
 TEST_F(PreviewTest, TheReportTellsBackupsAndChangesOfDateAlone) {

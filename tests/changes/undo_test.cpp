@@ -221,6 +221,9 @@ TEST_F(UndoTest, AJournalEditedByHandIsRefusedWhole) {
        [&] {
          std::ofstream(NewestRun() / "journal", std::ios::app) << "incomplete " << changes::Hex("a reason") << "\n";
        }},
+      {"a journal of the earlier form", [&] { EditJournal("morva-journal", 1, "2"); }},
+      {"old bytes of the same size that differ",
+       [&] { tree.Write(fs::relative(NewestRun() / (IdOf("C:\\ACAD\\ACAD.PGP") + ".bytes"), tree.Root()), "OLD PGP\r\n"); }},
       {"old bytes of another size",
        [&] { tree.Write(fs::relative(NewestRun() / (IdOf("C:\\ACAD\\ACAD.PGP") + ".bytes"), tree.Root()), "x"); }},
       {"old bytes that are no file",
@@ -262,6 +265,27 @@ TEST_F(UndoTest, AJournalEditedByHandIsRefusedWhole) {
     EXPECT_EQ(undo.reason.find('\x1b'), std::string::npos);
     EXPECT_TRUE(SameTree(installed, Everything()));
     EXPECT_TRUE(SameTree(outsideBefore, Outside()));
+  }
+}
+
+TEST_F(UndoTest, AJournalOfAnotherFormSaysWhichVersionKeptIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2", "the journal of that run was kept by an earlier version of the programs, in a form this version "
+            "does not read"},
+      {"4", "the journal of that run was kept by a later version of the programs, in a form this version "
+            "does not read"},
+      {"x", "the journal of that run is not one this version reads"},
+  };
+  for (const auto& [version, reason] : cases) {
+    fs::remove_all(tree.Path("state"));
+    fs::remove_all(tree.Path("c"));
+    tree.Write("c/ACAD/ACAD.PGP", "old pgp\r\n");
+    StartWithC();
+    RunInstallation();
+    EditJournal("morva-journal", 1, version);
+    const changes::UndoResult undo = Undo();
+    EXPECT_EQ(undo.outcome, changes::UndoResult::Outcome::Refused) << version;
+    EXPECT_EQ(undo.reason, reason) << version;
   }
 }
 

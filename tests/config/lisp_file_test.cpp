@@ -8,6 +8,7 @@
 #include "dialogue/dialogue.h"
 #include "support/file_size_limit.h"
 #include "support/installer_run.h"
+#include "support/line_lengths.h"
 
 namespace {
 
@@ -122,6 +123,33 @@ TEST(CopyLispSettings, MarkedBlockFollowsWhatIsAlreadyWritten) {
   expected.insert(expected.end(), kRewrittenLines.begin(), kRewrittenLines.end());
   expected.push_back(";MORVA Version 4.03 Installation ends.");
   EXPECT_EQ(tree.Read("c/ACAD/ACAD.LSP"), DosLines(expected));
+}
+
+// Each line of every length is dropped, rewritten or kept whole, a piece at
+// a time, as its start decides; a line of blanks goes however long it is,
+// and one with text after its blanks stays.
+TEST(WriteStartupFiles, LinesOfEveryLengthAreRewrittenOrKeptWhole) {
+  for (const std::size_t n : kLineLengths) {
+    SCOPED_TRACE(n);
+    const std::string blanks = std::string(n / 2, ' ') + std::string(n - n / 2, '\0'),
+                      textAfter = std::string(n, '\t') + "(FOO)", kept(n, 'k'),
+                      lateKey = ";" + std::string(n, 'x') + "(SETQ MORVAT 1)";
+    InstallerTree tree;
+    const std::string old = DosLines({blanks, textAfter, "(SETQ MORVAP 2.0) ;" + std::string(n, 'z'), kept,
+                                      lateKey, "(PRINC) ;END OF FILE"});
+    tree.Write("c/MORVA/MORVA.LSP", old);
+    ASSERT_EQ(RunInInstaller(tree, "", [] {
+                PrepareSettings();
+                WriteStartupFiles();
+              }).exitCode, 0);
+    // The key of the last but one line is seen while it ends by character 255.
+    std::vector<std::string> expected = {textAfter, kRewrittenLines[1]};
+    if (n > 0) expected.push_back(kept);
+    expected.push_back(n + 14 <= 255 ? kRewrittenLines[2] : lateKey);
+    expected.push_back("(PRINC) ;END OF FILE");
+    EXPECT_TRUE(tree.Read("c/MORVA/MORVA.LSP") == DosLines(expected));
+    EXPECT_TRUE(tree.Read("c/MORVA/MORVALSP.OLD") == old);
+  }
 }
 
 TEST(WriteStartupFiles, AFullDiskKeepsTheLispFile) {

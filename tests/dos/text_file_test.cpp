@@ -21,12 +21,23 @@ class TextFileTest : public DosTest {
  protected:
   void SetUp() override { StartWithC(); }
 
-  std::vector<std::string> ReadAll(const std::string& path, bool whole = false) {
+  // The lines of a file as ReadLn gives them, or, with a piece size, whole,
+  // read a piece at a time.
+  std::vector<std::string> ReadAll(const std::string& path, std::size_t piece = 0) {
     TextFile file;
     file.Assign(path);
     file.Reset();
     std::vector<std::string> lines;
-    while (!file.Eof()) lines.push_back(whole ? file.ReadWholeLn() : file.ReadLn());
+    while (!file.Eof()) {
+      if (piece == 0) {
+        lines.push_back(file.ReadLn());
+        continue;
+      }
+      std::string line;
+      while (!file.Eoln()) line += file.Read(piece);
+      EXPECT_EQ(file.ReadLn(), "");
+      lines.push_back(line);
+    }
     file.Close();
     EXPECT_EQ(IoResult(), 0) << path;
     return lines;
@@ -80,7 +91,49 @@ TEST_F(TextFileTest, LongLinesAreCutTo255AndTheRestSkipped) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], std::string(255, 'x'));
   EXPECT_EQ(lines[1], "next");
-  EXPECT_EQ(ReadAll("C:\\LONG.LSP", true), (std::vector<std::string>{longLine, "next"}));
+  EXPECT_EQ(ReadAll("C:\\LONG.LSP", 7), (std::vector<std::string>{longLine, "next"}));
+}
+
+// Lines read in pieces come whole, wherever their ends fall against the
+// host reads (64 KiB) and the pieces: a CR LF split between two reads is
+// one line end.
+TEST_F(TextFileTest, LinesReadInPiecesComeWholeAcrossTheHostReads) {
+  for (const std::size_t length : {65534u, 65535u, 65536u, 65537u, 131072u}) {
+    for (const std::size_t piece : {1000u, 65536u, 70000u}) {
+      const std::string line(length, 'y');
+      tree.Write("c/LONG.TXT", line + "\r\nnext\r\n\r\n");
+      EXPECT_EQ(ReadAll("C:\\LONG.TXT", piece), (std::vector<std::string>{line, "next", ""}))
+          << length << " in pieces of " << piece;
+    }
+  }
+}
+
+// Whether the rest of a line holds text is told without moving on, however
+// long its blanks run, beyond the host reads too.
+TEST_F(TextFileTest, LineHoldsTextLooksAheadWithoutTakingAnything) {
+  struct AheadCase {
+    std::size_t blanks;
+    std::string after;  // what follows the blanks
+    bool text;
+  };
+  const AheadCase cases[] = {
+      {0, "", false},          {0, "x", true},           {10, "\r\nx", false},     {10, "\x1Ax", false},
+      {65535, "x", true},      {65536, "x", true},       {65537, "\nx", false},     {200000, "x", true},
+      {200000, "", false},     {70000, "\x7F", true},   {70000, "\x20\x01", false},
+  };
+  for (const AheadCase& c : cases) {
+    const std::string blanks = std::string(c.blanks / 2, ' ') + std::string(c.blanks - c.blanks / 2, '\0');
+    tree.Write("c/BLANK.TXT", blanks + c.after);
+    TextFile file;
+    file.Assign("C:\\BLANK.TXT");
+    file.Reset();
+    EXPECT_EQ(file.LineHoldsText(), c.text) << c.blanks << " blanks";
+    std::string line;
+    while (!file.Eoln()) line += file.Read(4096);
+    EXPECT_EQ(line, blanks + c.after.substr(0, c.after.find_first_of("\r\n\x1A"))) << c.blanks << " blanks";
+    file.Close();
+    EXPECT_EQ(IoResult(), 0);
+  }
 }
 
 TEST_F(TextFileTest, ReadTakesPartOfALineAndLeavesTheRest) {

@@ -101,6 +101,47 @@ TEST_F(DosboxConfTest, MountsThatTheProgramsCannotFollowStopTheStart) {
   EXPECT_EQ(drives::ReadDosboxConf(conf, tree.Root().string()).drives.size(), 1u);
 }
 
+// Lines of every length read as short ones do, with no more of a line held
+// than the emulator's AUTOEXEC.BAT could take: long comments, blanks around
+// a mount, long headers of unknown sections (which leave [autoexec] going
+// on), text after a known header, and a header that is never closed. A long
+// line of [autoexec] itself is more than the emulator takes.
+TEST_F(DosboxConfTest, LinesOfEveryLengthReadAsShortOnes) {
+  for (const char* dir : {"c", "d", "e", "g", "q"}) tree.Dir(dir);
+  for (const std::size_t n : {0u, 1u, 255u, 4096u, 65537u, 200000u}) {
+    SCOPED_TRACE(n);
+    const std::string blanks(n, ' ');
+    const std::string conf = tree.Write("long.conf",
+                                        "[autoexec]\n"
+                                        "#" + std::string(n, 'c') + "\n" +
+                                        blanks + "\n"
+                                        "mount c " + tree.Path("c").string() + blanks + "\t\r\n" +
+                                        blanks + "mount d " + tree.Path("d").string() + "\n"
+                                        "[s" + std::string(n, 's') + "]\n"
+                                        "mount q " + tree.Path("q").string() + "\n"
+                                        "[sdl]" + std::string(n, 'x') + "\n"
+                                        "mount r " + tree.Path("c").string() + "\n"
+                                        "[autoexec]" + std::string(n, 'x') + "\n"
+                                        "mount e " + tree.Path("e").string() + "\n"
+                                        "[" + std::string(n, 's') + "\n"
+                                        "mount g " + tree.Path("g").string()).string();
+    std::string letters;
+    for (const drives::ConfDrive& drive : drives::ReadDosboxConf(conf, tree.Root().string()).drives)
+      letters += drive.letter;
+    EXPECT_EQ(letters, "CDEGQ");
+  }
+  for (const std::size_t n : {4096u, 200000u}) {
+    const std::string conf = tree.Write("long.conf", "[autoexec]\nrem " + std::string(n, 'r') + "\n").string();
+    try {
+      drives::ReadDosboxConf(conf, tree.Root().string());
+      ADD_FAILURE() << "no StartError for a line of " << n << " characters";
+    } catch (const drives::StartError& error) {
+      EXPECT_NE(std::string(error.what()).find("hold " + std::to_string(n + 5) + " bytes"), std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 TEST_F(DosboxConfTest, FilesThatGiveNoDriveStopTheStart) {
   const std::string images = tree.Write("images.conf", "[autoexec]\nimgmount c hd.img -t hdd\n").string();
   const std::string other = tree.Write("other.conf", "[sdl]\nmount c .\n").string();

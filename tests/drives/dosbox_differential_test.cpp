@@ -27,6 +27,8 @@ constexpr int kGeneratedCases = 300;
 // What a batch's [autoexec] holds at most: the emulator stops at start
 // ("Autoexec.bat file overflow") beyond about 4060 bytes.
 constexpr std::size_t kAutoexecBytes = 3900;
+// Room enough for every line of a batch, which the emulator takes whole.
+constexpr std::size_t kAutoexecRoom = 4096;
 
 // PROBE.COM: the current drive's letter on a line, then for each drive
 // from A: to Z: that DOS knows, a line "L MMMM SSSS BBBB CCCC" of the media
@@ -289,7 +291,7 @@ TEST(DosboxDifferential, EveryCaseMountsWhatTheEmulatorMounts) {
 
     drives::AutoexecRun run(tree.Root().string());
     std::size_t n = first;
-    for (const drives::AutoexecLine& line : drives::ReadAutoexecLines(files)) {
+    for (const drives::AutoexecLine& line : drives::ReadAutoexecLines(files, kAutoexecRoom).lines) {
       run.Run(line);
       if (line.text.rfind("mount>y:\\m", 0) != 0) continue;
       char current = '?';

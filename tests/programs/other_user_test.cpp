@@ -66,15 +66,16 @@ class OtherUserTest : public ::testing::Test {
 };
 
 // The preview's ending is the real run's, whatever the user may do on the
-// drives: a file of root's the user cannot read, a drive the user may read
-// but not write.
+// drives: a file of root's the user cannot read, or may read but not write,
+// a drive the user may read but not write.
 TEST_F(OtherUserTest, ThePreviewEndsAsTheRunDoes) {
   struct PreviewCase {
     const char* what;
     std::function<void(DriveTree&)> makeWorld;
-    std::vector<std::string> roots;  // root's, 0600 for a file and 0755 for a folder
+    std::vector<std::string> roots;  // root's, fileMode for a file and 0755 for a folder
     std::string program, keys, startDir;
     int code;
+    mode_t fileMode = 0600;
   };
   const PreviewCase cases[] = {
       {"an Installation beside a file of root's in C:\\ACAD", MakeSampleWorld, {"c/ACAD/SECRET.DWG"}, kMorvain,
@@ -83,6 +84,10 @@ TEST_F(OtherUserTest, ThePreviewEndsAsTheRunDoes) {
        "c/MORVA", 0},
       {"an Installation onto a drive the user may not write", MakeSampleWorld, {"c"}, kMorvain,
        kFirstInstallationKeys, "a", -1},
+      // Its backup reads it in the preview's copy, where it is the user's
+      // own but no more writable than on the drive.
+      {"an Installation that rewrites an ACAD.PGP of root's the user may read", MakeSampleWorld,
+       {"c/ACAD/ACAD.PGP"}, kMorvain, kFirstInstallationKeys, "a", 0, 0644},
   };
   for (const PreviewCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,7 +97,8 @@ TEST_F(OtherUserTest, ThePreviewEndsAsTheRunDoes) {
     for (const std::string& path : c.roots)
       if (!tree.Exists(path)) tree.Write(path, "root's drawing\r\n");
     GiveTreeAwayBut(c.roots);
-    for (const std::string& path : c.roots) chmod(tree.Path(path).c_str(), fs::is_directory(tree.Path(path)) ? 0755 : 0600);
+    for (const std::string& path : c.roots)
+      chmod(tree.Path(path).c_str(), fs::is_directory(tree.Path(path)) ? 0755 : c.fileMode);
     const ProcessRun preview =
         Run(c.program, {"--preview=" + tree.Path("preview.txt").string()}, c.keys, c.startDir);
     const ProcessRun real = Run(c.program, {}, c.keys, c.startDir);
