@@ -157,6 +157,9 @@ void RunColorConfigurator() {
   // Steps 1 and 2.
   LocateEditor();
 
+  // Esc leaves the editing, on a terminal too small to show it too.
+  crt::SetWayOutKey(static_cast<char>(kEscKey), "leave without saving");
+
   // Step 3.
   SaveStartScreen();
 

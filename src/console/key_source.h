@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/pc_key.h"
@@ -32,9 +33,16 @@ class KeySource {
 // when one cannot be opened.
 void StartKeyboard(const std::string& logPath, const std::string& recordPath);
 // Gives the unit its keys. showScreen brings the display up to date before
-// every key wait; keyTaken tells the display that the program works again.
-void SetKeySource(std::unique_ptr<KeySource> source, std::function<void()> showScreen,
+// every key wait; it may wait there until the display can show the screen,
+// and gives the way out when that was typed meanwhile, which is then the key
+// read. keyTaken tells the display that the program works again.
+void SetKeySource(std::unique_ptr<KeySource> source, std::function<std::optional<PcKey>()> showScreen,
                   std::function<void()> keyTaken);
+
+// The program's way out (keyboard.h SetWayOutKey): whether a key is it, and
+// the sentence that tells the user so ("" when the program has none).
+bool IsWayOutKey(PcKey key);
+std::string WayOutSentence();
 // Ends the run's key calls and closes the log and the recording. Gives why
 // one of them could not be written (a line for each), or "".
 std::string StopKeyboard();

@@ -49,7 +49,7 @@ void StartScreen() {
   std::unique_ptr<KeySource> keys = OpenKeyScript();
   const ScreenChoice choice = ChooseScreen(EnvOr("MORVA_SCREEN"), isatty(STDOUT_FILENO), keys != nullptr);
   const bool headless = !choice.drawOnTerminal;
-  TerminalInfo terminal{0, LocaleUsesUtf8()};
+  TerminalInfo terminal{0, KeyDialect{LocaleUsesUtf8(), ""}};
   int videoMode;
   if (headless) {
     videoMode = StartVideoMode(3);
@@ -72,10 +72,16 @@ void StartScreen() {
 
   ResetScreenState(videoMode);
   printFinalScreen = choice.printFinalScreen;
-  backend = headless ? MakeHeadlessBackend() : MakeTerminalBackend(terminal);
+  // One reader of the terminal's keys serves the keyboard and the wait for
+  // a terminal too small to grow; a signal during its wait lets the display
+  // catch up.
+  auto terminalKeys = std::make_shared<TerminalKeys>(terminal.keys, [] {
+    if (backend) backend->Show();
+  });
+  backend = headless ? MakeHeadlessBackend() : MakeTerminalBackend(terminal, terminalKeys);
   ScreenBackend* shown = backend.get();
-  if (!keys) keys = MakeTerminalKeySource(terminal.utf8, [shown] { shown->Show(); });
-  SetKeySource(std::move(keys), [shown] { shown->ShowBeforeKey(); }, [shown] { shown->KeyTaken(); });
+  if (!keys) keys = MakeTerminalKeySource(terminalKeys);
+  SetKeySource(std::move(keys), [shown] { return shown->ShowBeforeKey(); }, [shown] { shown->KeyTaken(); });
   SetScreenChangeListener([shown] { shown->ScreenChanged(); });
 }
 
