@@ -60,8 +60,8 @@ std::unique_ptr<KeySource> MakeScriptKeySource(const std::string& script);
 std::unique_ptr<KeySource> MakeStreamKeySource(int fd, bool owned, const std::string& name);
 
 // The key source of a run: the script of MORVA_KEYS, of MORVA_KEYS_FILE or
-// of a standard input that is not a terminal; nullptr when the keys come
-// from the keyboard. A script in a string or a regular file is read and
+// of a standard input that is neither a terminal nor /dev/null; nullptr
+// when the keys come from the keyboard. A script in a string or a regular file is read and
 // checked whole here; one from a pipe or a device as it is wanted. Throws
 // StartError for a script that cannot be opened or read, is too long or
 // (read whole) has a fault.

@@ -295,7 +295,7 @@ TEST_F(DemoInTerminal, TheScreenMovesWhileTheProgramWorksWithoutWaiting) {
 
 TEST_F(DemoInTerminal, ASmallTerminalIsToldAndTheScreenComesWhenItGrows) {
   TmuxPane pane(Command(), 70, 20);
-  ASSERT_TRUE(pane.WaitForText("Please make this terminal at least 80x25 (it is now 70x20).")) << pane.Screen();
+  ASSERT_TRUE(pane.WaitForText("Please make this terminal at least 80x24 (it is now 70x20).")) << pane.Screen();
   pane.Resize(100, 30);
   Start(pane);
   pane.SendKeys("q");
