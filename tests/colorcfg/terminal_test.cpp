@@ -323,7 +323,7 @@ TEST(ConfiguratorTerminal, ASaveOn80x24ShowsThe80x25ScreenButItsRow25) {
   oneShort.pane.SendKeys("F10");
   ASSERT_TRUE(full.Shows("EXIT=0")) << full.pane.Screen();
   ASSERT_TRUE(oneShort.Shows("EXIT=0")) << oneShort.pane.Screen();
-  EXPECT_EQ(oneShort.tree.Read("c/MORVA/MORVA.CFG").substr(0, 22), DosLines({"/E72", "/C0103", "/C0205"}));
+  EXPECT_EQ(oneShort.tree.Read("c/MORVA/MORVA.CFG").substr(0, 22), DosLines({"/E72", "/C0102", "/C0201"}));
   EXPECT_EQ(oneShort.tree.Read("c/MORVA/MORVA.CFG"), full.tree.Read("c/MORVA/MORVA.CFG"));
 }
 

@@ -11,6 +11,7 @@
 
 #include "support/scratch_tree.h"
 #include "support/tmux_pane.h"
+#include "support/tree_state.h"
 
 namespace {
 
@@ -348,6 +349,67 @@ TEST(Terminal, OutputIntoAPipeStillDrawsOnTheTerminal) {
   ASSERT_TRUE(tmux.WaitFor([&](const auto&) { return tree.Exists("modes-after"); }));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
+}
+
+// Keys fed through a pipe a few at a time, with pauses, cut inside named
+// keys and screen checks: each is read when a key is wanted, and one that
+// has not come yet is waited for. The Installation ends as the same one
+// from the key file does, every file alike, dates included (the clock
+// stands still).
+TEST(Terminal, KeysFromASlowPipeAreWaitedForAndInstallAsTheKeyFileDoes) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchTree tree;
+  const std::string pipedDrives = SampleWorldIn(tree, "piped");
+  const std::string filedDrives = SampleWorldIn(tree, "filed");
+  SetAllTimes(tree.Path("piped"), 700000000);
+  SetAllTimes(tree.Path("filed"), 700000000);
+  const fs::path keyFile = fs::path(MORVA_SOURCE_DIR) / "examples" / "install-into-c-morva.keys";
+  const std::string script = ScratchTree::ReadHost(keyFile);
+  // The sample key file's machine can set the keyboard's rate.
+  const std::string environment = "env -u MORVA_BIOS MORVA_TODAY=1992-03-14T10:02:12 ";
+  std::string pieces;
+  for (std::size_t at = 0, piece = 0; at < script.size(); at += 37, ++piece) {
+    const std::string name = "piece" + std::to_string(piece);
+    tree.Write(name, script.substr(at, 37));
+    pieces += "cat " + TmuxPane::Quote(tree.Path(name).string()) + "; sleep 0.2; ";
+  }
+  const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
+  TmuxPane tmux("cd " + TmuxPane::Quote(tree.Path("piped/a").string()) + " && (" + pieces + ") | " +
+                    kProgramEnvironment + " MORVA_DRIVES=" + TmuxPane::Quote(pipedDrives) + " " + environment +
+                    TmuxPane::Quote(program) + "; echo EXIT=$?; sleep 60",
+                80, 30);
+  ASSERT_TRUE(tmux.WaitForText("EXIT=0")) << tmux.Screen();
+  EXPECT_EQ(tmux.Rows()[0], " MORVA v4.03 installation completed 03/14/92.");
+
+  TmuxPane filed("cd " + TmuxPane::Quote(tree.Path("filed/a").string()) + " && " + kProgramEnvironment +
+                     " MORVA_SCREEN=headless MORVA_KEYS_FILE=" + TmuxPane::Quote(keyFile.string()) +
+                     " MORVA_DRIVES=" + TmuxPane::Quote(filedDrives) + " " + environment + TmuxPane::Quote(program) +
+                     " >/dev/null; echo EXIT=$?; sleep 60",
+                 80, 30);
+  ASSERT_TRUE(filed.WaitForText("EXIT=0")) << filed.Screen();
+  EXPECT_TRUE(SameTree(StateBelow(tree.Path("filed")), StateBelow(tree.Path("piped"))));
+}
+
+// A standard input of /dev/null, or none, is no key script: the keys come
+// from the terminal, and no "key script ended" stops the run.
+TEST(Terminal, WithoutAScriptOnStandardInputTheKeysComeFromTheTerminal) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* input : {"</dev/null", "<&-"}) {
+    SCOPED_TRACE(input);
+    ScratchTree tree;
+    const std::string drives = SampleWorldIn(tree, "world");
+    const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
+    TmuxPane tmux("cd " + TmuxPane::Quote(tree.Path("world/a").string()) + " && " + kProgramEnvironment +
+                      " MORVA_DRIVES=" + TmuxPane::Quote(drives) + " " + TmuxPane::Quote(program) + " " + input +
+                      "; echo EXIT=$?; sleep 60",
+                  80, 30);
+    ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
+    tmux.SendLine("c");
+    ASSERT_TRUE(tmux.WaitForText("Enter 1 or 2:")) << tmux.Screen();
+    tmux.SendKeys("C-c");
+    ASSERT_TRUE(tmux.WaitForText("EXIT=5")) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("key script"), std::string::npos) << tmux.Screen();
+  }
 }
 
 }  // namespace

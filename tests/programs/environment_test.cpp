@@ -3,7 +3,6 @@
 // variable that holds a setting is refused when set but empty, MORVA_TODAY
 // dates what a run writes, and a standard input of /dev/null, or none, is
 // no key script.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -80,15 +79,6 @@ TEST(Environment, ASettingSetButEmptyIsRefused) {
   }
 }
 
-// Every entry below a folder gets one time, so that two copies of a world
-// are alike to the nanosecond.
-void SetAllTimes(const fs::path& root, std::time_t when) {
-  const struct timespec times[2] = {{when, 0}, {when, 0}};
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    utimensat(AT_FDCWD, entry.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
-  utimensat(AT_FDCWD, root.c_str(), times, AT_SYMLINK_NOFOLLOW);
-}
-
 // The sample world's Installation and then a colour save, with MORVA_TODAY
 // given; the drives' state after.
 TreeState InstallAndSaveColours(ScratchTree& tree, const std::string& folder, const std::string& today) {
@@ -160,6 +150,26 @@ TEST(Environment, ADateAloneDatesTheFilesWrittenOnThatDay) {
               std::vector<int>({1992, 3, 14}))
         << written;
   }
+}
+
+// Without a terminal the message says how to run without one; a standard
+// input of /dev/null is no key script, so a headless run has no keys
+// either.
+TEST(Environment, WithoutATerminalTheMessageNamesTheWayToRunWithoutOne) {
+  ScratchTree tree;
+  tree.Write("c/MORVA.EXE", "MZ");
+  ProcessEnvironment env = {{"MORVA_DRIVES", "C=" + tree.Path("c").string()}, {"MORVA_KEYS", std::nullopt},
+                            {"MORVA_KEYS_FILE", std::nullopt}, {"MORVA_SCREEN", "terminal"}};
+  // setsid leaves the program without a controlling terminal.
+  ProcessRun run = RunProcess(tree, "setsid", {kMorvacfg}, env, "", tree.Path("c"));
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, "morvacfg: no terminal to draw on (/dev/tty: No such device or address); to run without one, "
+                     "set MORVA_SCREEN=headless and give the keys in MORVA_KEYS or MORVA_KEYS_FILE\n");
+  env["MORVA_SCREEN"] = "headless";
+  run = RunProcess(tree, "setsid", {"sh", "-c", "exec " + kMorvacfg + " </dev/null"}, env, "", tree.Path("c"));
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, "morvacfg: no terminal to read keys from (/dev/tty: No such device or address); give the keys "
+                     "in MORVA_KEYS or MORVA_KEYS_FILE\n");
 }
 
 }  // namespace
