@@ -24,7 +24,7 @@ namespace {
 std::unique_ptr<ScreenBackend> backend;
 // Whether StopScreen prints the final screen on standard output.
 bool printFinalScreen = false;
-// What started the screen in monochrome (StartVideoModeHint).
+// What started the screen in monochrome (MonochromeStartHint).
 std::string monochromeCause;
 
 std::string EnvOr(const char* name, const std::string& fallback = "") {
