@@ -18,8 +18,8 @@
 #include "dos/dos_path.h"
 #include "dos/drive_services.h"
 #include "dos/file_steps.h"
-#include "dos/written_dates.h"
 #include "dos/io_result.h"
+#include "dos/written_dates.h"
 #include "host/disk_calls.h"
 
 namespace dos {

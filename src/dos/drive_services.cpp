@@ -12,8 +12,8 @@
 #include "dos/dos_changes.h"
 #include "dos/dos_path.h"
 #include "dos/dos_state.h"
-#include "dos/written_dates.h"
 #include "dos/io_result.h"
+#include "dos/written_dates.h"
 #include "host/place.h"
 #include "host/root.h"
 

@@ -173,6 +173,20 @@ TEST_F(DemoInTerminal, KeysArriveAsThePcCodes) {
   EXPECT_TRUE(WaitForKeysEnding(pane, "130 196")) << pane.Screen();
 }
 
+// ESC TAB is Shift-Tab from the Linux console, whose terminfo says so, and
+// Alt-Tab from xterm; two Escs typed at once are two Escs on both.
+TEST_F(DemoInTerminal, ShiftTabAndTwoQuickEscsAsTheTerminalSendsThem) {
+  for (const auto& [term, shiftTab] : {std::pair<std::string, std::string>{"linux", "115"}, {"xterm", "265"}}) {
+    SCOPED_TRACE(term);
+    TmuxPane pane(Command("TERM=" + term));
+    Start(pane);
+    pane.SendKeys("\x1b\t", true);
+    EXPECT_TRUE(WaitForKeysEnding(pane, shiftTab)) << pane.Screen();
+    pane.SendKeys("\x1b\x1b", true);
+    EXPECT_TRUE(WaitForKeysEnding(pane, shiftTab + " 27 27")) << pane.Screen();
+  }
+}
+
 TEST_F(DemoInTerminal, ANormalEndLeavesTheScreenAndGivesTheTerminalBack) {
   TmuxPane pane(Command());
   Start(pane);
