@@ -139,8 +139,11 @@ TEST_F(UndoTest, ADirectoryIsTheRunsByItsIdentity) {
   dos::MakeDirectory("C:\\EMPTY");
   Write("C:\\ACAD\\ACAD.PGP", "new pgp");
   changes::EndJournal();
-  fs::remove(tree.Path("c/EMPTY"));
+  // The run's directory stays until the user's is made, so that the user's
+  // cannot get its inode number again.
+  fs::rename(tree.Path("c/EMPTY"), tree.Path("c/EMPTY.GONE"));
   tree.Dir("c/EMPTY");
+  fs::remove(tree.Path("c/EMPTY.GONE"));
   const TreeState remade = Everything();
   changes::UndoResult undo = Undo();
   EXPECT_EQ(undo.outcome, changes::UndoResult::Outcome::Refused);
