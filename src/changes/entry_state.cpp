@@ -79,8 +79,15 @@ std::string EntryState::Encode() const {
   }
   char hashText[17];
   std::snprintf(hashText, sizeof hashText, "%016llx", static_cast<unsigned long long>(hash));
+  // Appended rather than prefixed: g++ 12's optimiser warns (wrongly) of an
+  // overlapping copy where a literal is put before a temporary string.
+  std::string markText = "-";
+  if (marks) {
+    markText = "=";
+    markText += Hex(*marks);
+  }
   return "file " + identityText + std::to_string(size) + " " + TimeText(mtime) + " " + owner + " " + hashText +
-         " " + (marks ? "=" + Hex(*marks) : std::string("-"));
+         " " + markText;
 }
 
 bool EntryState::Decode(const std::string& text, EntryState& state) {
