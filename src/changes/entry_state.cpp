@@ -67,27 +67,44 @@ void BytesHash::Mix() {
 }
 
 std::string EntryState::Encode() const {
-  const std::string identityText =
-      std::to_string(static_cast<unsigned long long>(identity.device)) + " " +
-      std::to_string(static_cast<unsigned long long>(identity.inode)) + " ";
-  const std::string owner = std::to_string(mode) + " " + std::to_string(uid) + " " + std::to_string(gid);
+  // Built by appending to one string, which GCC 12's optimiser does not
+  // take for an overlapping copy.
+  std::string text;
+  auto field = [&](const std::string& value) {
+    if (!text.empty()) text += ' ';
+    text += value;
+  };
   switch (kind) {
     case Kind::Absent: return "absent";
-    case Kind::Directory: return "dir " + identityText + owner;
-    case Kind::Link: return "link " + identityText + Hex(linkText);
-    case Kind::File: break;
+    case Kind::Directory: field("dir"); break;
+    case Kind::Link: field("link"); break;
+    case Kind::File: field("file"); break;
   }
+  field(std::to_string(static_cast<unsigned long long>(identity.device)));
+  field(std::to_string(static_cast<unsigned long long>(identity.inode)));
+  field(TimeText(born));
+  if (kind == Kind::Link) {
+    field(Hex(linkText));
+    return text;
+  }
+  if (kind == Kind::File) {
+    field(std::to_string(size));
+    field(TimeText(mtime));
+  }
+  field(std::to_string(mode));
+  field(std::to_string(uid));
+  field(std::to_string(gid));
+  if (kind == Kind::Directory) return text;
   char hashText[17];
   std::snprintf(hashText, sizeof hashText, "%016llx", static_cast<unsigned long long>(hash));
-  // Appended rather than prefixed: g++ 12's optimiser warns (wrongly) of an
-  // overlapping copy where a literal is put before a temporary string.
-  std::string markText = "-";
-  if (marks) {
-    markText = "=";
-    markText += Hex(*marks);
+  field(hashText);
+  if (!marks) {
+    field("-");
+    return text;
   }
-  return "file " + identityText + std::to_string(size) + " " + TimeText(mtime) + " " + owner + " " + hashText +
-         " " + markText;
+  text += " =";
+  text += Hex(*marks);
+  return text;
 }
 
 bool EntryState::Decode(const std::string& text, EntryState& state) {
@@ -99,7 +116,7 @@ bool EntryState::Decode(const std::string& text, EntryState& state) {
   auto ended = [&] { return !(in >> rest); };
   if (kind == "absent") return ended();
   unsigned long long device = 0, inode = 0;
-  if (!(in >> device >> inode)) return false;
+  if (!(in >> device >> inode >> state.born.tv_sec >> state.born.tv_nsec)) return false;
   state.identity = {static_cast<dev_t>(device), static_cast<ino_t>(inode)};
   if (kind == "dir") {
     state.kind = Kind::Directory;
@@ -133,7 +150,8 @@ bool EntryState::operator==(const EntryState& other) const {
     case Kind::Absent:
       return true;
     case Kind::Directory:
-      return identity == other.identity && mode == other.mode && uid == other.uid && gid == other.gid;
+      return identity == other.identity && born.tv_sec == other.born.tv_sec && born.tv_nsec == other.born.tv_nsec &&
+             mode == other.mode && uid == other.uid && gid == other.gid;
     case Kind::Link:
       return linkText == other.linkText;
     case Kind::File:
@@ -173,6 +191,7 @@ bool ReadEntryState(const host::Target& target, EntryState& state, int copyTo, K
   if (fstatat(place.dir.Get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT;
   state.identity = host::IdentityOf(info);
+  state.born = host::BirthOf(place);
   state.mtime = info.st_mtim;
   state.mode = info.st_mode & 07777;
   state.uid = info.st_uid;
@@ -194,6 +213,7 @@ bool ReadEntryState(const host::Target& target, EntryState& state, int copyTo, K
   const host::Fd file(host::OpenPlace(place, O_RDONLY | O_NONBLOCK));
   if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   state.identity = host::IdentityOf(info);
+  state.born = host::BirthOf(place);
   state.mtime = info.st_mtim;
   state.mode = info.st_mode & 07777;
   state.uid = info.st_uid;

@@ -25,7 +25,6 @@ namespace {
 constexpr auto kRetryEvery = std::chrono::milliseconds(100);
 constexpr int kHolderGoneTries = 20;
 constexpr auto kHolderGoneWait = std::chrono::milliseconds(5);
-constexpr int kMaxDepth = 4096;
 
 // The programs that take these locks.
 constexpr const char* kMorvaPrograms[] = {"morvain", "morvacfg", "morvadic"};
@@ -47,6 +46,7 @@ struct Wanted {
   Identity identity;
   bool exclusive = false;
   std::string label;
+  int askedFd = -1;  // for a directory asked for: the handle it was asked by
 };
 
 // A process that holds a lock: its number and name, 0 when the kernel no
@@ -114,24 +114,17 @@ std::vector<Wanted> DirectoriesToLock(const std::vector<DirectoryToLock>& asked)
     Identity identity;
     if (!IdentityOfFd(directory.dirFd, identity) || Contains(wanted, identity)) continue;
     Fd dir(openat(directory.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    wanted.push_back({std::move(dir), identity, directory.exclusive, directory.label});
+    wanted.push_back({std::move(dir), identity, directory.exclusive, directory.label, directory.dirFd});
   }
   const std::size_t roots = wanted.size();
   for (std::size_t k = 0; k < roots; ++k) {
-    Fd current = Duplicate(asked[k].dirFd);
-    Identity below = wanted[k].identity;
-    for (int depth = 0; depth < kMaxDepth && current; ++depth) {
-      Fd parent = OpenParent(current.Get());
-      Identity above;
-      if (!parent || !IdentityOfFd(parent.Get(), above) || above == below) break;
-      below = above;
-      if (!Contains(wanted, below)) {
-        Fd readable(openat(parent.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        wanted.push_back({std::move(readable), below, false,
-                          PathOfDirectory(parent.Get()) + ", above " + wanted[k].label});
+    WalkUp(wanted[k].askedFd, [&](int dirFd, const Identity& identity) {
+      if (!Contains(wanted, identity)) {
+        Fd readable(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        wanted.push_back({std::move(readable), identity, false, PathOfDirectory(dirFd) + ", above " + wanted[k].label});
       }
-      current = std::move(parent);
-    }
+      return true;
+    });
   }
   return wanted;
 }

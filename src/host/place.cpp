@@ -27,19 +27,34 @@ Place CopyPlace(const Place& place) { return {Duplicate(place.dir.Get()), place.
 
 Fd OpenParent(int dirFd) { return Fd(openat(dirFd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC)); }
 
-bool IsAtOrBelow(int dirFd, const Identity& top) {
+bool WalkUp(int dirFd, const std::function<bool(int dirFd, const Identity& identity)>& visit) {
   Fd current = Duplicate(dirFd);
   Identity here;
   if (!current || !IdentityOfFd(current.Get(), here)) return false;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
-    if (here == top) return true;
+    if (!visit(current.Get(), here)) return true;
     Fd parent = OpenParent(current.Get());
     Identity above;
-    if (!parent || !IdentityOfFd(parent.Get(), above) || above == here) return false;
+    if (!parent || !IdentityOfFd(parent.Get(), above)) return false;
+    if (above == here) return true;  // the host's root
     current = std::move(parent);
     here = above;
   }
   return false;
+}
+
+struct timespec BirthOf(const Place& place) {
+  struct statx info {};
+  const int flags = AT_SYMLINK_NOFOLLOW | (place.name.empty() ? AT_EMPTY_PATH : 0);
+  if (statx(place.dir.Get(), place.name.c_str(), flags, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
+    return {};
+  return {static_cast<time_t>(info.stx_btime.tv_sec), static_cast<long>(info.stx_btime.tv_nsec)};
+}
+
+bool IsAtOrBelow(int dirFd, const Identity& top) {
+  bool found = false;
+  WalkUp(dirFd, [&](int, const Identity& identity) { return !(found = identity == top); });
+  return found;
 }
 
 int OpenAt(int dirFd, const std::string& name, int flags, mode_t mode) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <time.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 #include "host/fd.h"
@@ -35,6 +37,19 @@ Place CopyPlace(const Place& place);
 
 // The directory above an open directory, as O_PATH.
 Fd OpenParent(int dirFd);
+
+// Walks up from an open directory by "..", calling visit with each
+// directory on the way (an O_PATH handle and its identity), the directory
+// itself first, until visit returns false or the host's root has been
+// visited. False when a directory on the way cannot be opened, or the walk
+// goes deeper than any tree does.
+bool WalkUp(int dirFd, const std::function<bool(int dirFd, const Identity& identity)>& visit);
+
+// When the host made what a place holds (never through a link at its end),
+// where the file system keeps it; zero where it does not. With the
+// identity it tells a new file or directory from a removed one whose
+// number it took.
+struct timespec BirthOf(const Place& place);
 
 // Whether an open directory is the directory of the identity given or lies
 // below it, walking up by "..".

@@ -18,9 +18,6 @@ namespace {
 
 // As the kernel does, a chain of links ends after this many.
 constexpr int kMaxLinkHops = 40;
-// No directory tree is deeper than this; a walk up that does not meet the
-// host's root by then is not trusted.
-constexpr int kMaxDepth = 4096;
 
 // Set once openat2 has been refused as unknown (an older kernel, or a
 // sandbox that forbids it); every later path is then walked.
@@ -43,19 +40,12 @@ std::shared_ptr<const Root> RootWith(const Identity& identity) {
 // directories on the way, the directory itself first. Null when it lies
 // under no root.
 std::shared_ptr<const Root> RootAbove(int dirFd, std::vector<Identity>& holders) {
-  Fd current = Duplicate(dirFd);
-  Identity here;
-  if (!current || !IdentityOfFd(current.Get(), here)) return nullptr;
-  for (int depth = 0; depth < kMaxDepth; ++depth) {
-    holders.push_back(here);
-    if (auto root = RootWith(here)) return root;
-    Fd parent = OpenParent(current.Get());
-    Identity above;
-    if (!parent || !IdentityOfFd(parent.Get(), above) || above == here) return nullptr;
-    current = std::move(parent);
-    here = above;
-  }
-  return nullptr;
+  std::shared_ptr<const Root> root;
+  WalkUp(dirFd, [&](int, const Identity& identity) {
+    holders.push_back(identity);
+    return !(root = RootWith(identity));
+  });
+  return root;
 }
 
 bool StartsWithDirectory(const std::string& path, const std::string& dir) {

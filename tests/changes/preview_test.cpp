@@ -38,15 +38,6 @@ class PreviewTest : public DosTest {
   }
   ~PreviewTest() override { changes::EndPreview(); }
 
-  static void Write(const std::string& dosPath, const std::string& line) {
-    dos::TextFile file;
-    file.Assign(dosPath);
-    file.Rewrite();
-    file.WriteLn(line);
-    file.Close();
-    ASSERT_EQ(dos::IoResult(), dos::kIoOk) << dosPath;
-  }
-
   static std::string Read(const std::string& dosPath) {
     dos::TextFile file;
     file.Assign(dosPath);
@@ -63,7 +54,7 @@ class PreviewTest : public DosTest {
 };
 
 TEST_F(PreviewTest, AChangeThroughALinkInsideTheDriveStaysInTheCopy) {
-  Write("C:\\IN\\ACAD.PGP", "new pgp");
+  WriteLine("C:\\IN\\ACAD.PGP", "new pgp");
   EXPECT_EQ(Read("C:\\IN\\ACAD.PGP"), "new pgp");
   EXPECT_EQ(Read("C:\\ACAD\\ACAD.PGP"), "new pgp");
   EXPECT_TRUE(DriveUnchanged());
@@ -110,7 +101,7 @@ TEST_F(PreviewTest, TheCopiesKeepWhatTheRunReadsOfTheFilesBeside) {
   EXPECT_EQ(attr, marks ? 0x27 : dos::kReadOnly | dos::kArchive);
   ASSERT_TRUE(changes::StartPreview());
   // The run's first change in C:\ACAD copies it; the drawing is read from the copy.
-  Write("C:\\ACAD\\NEW.TXT", "new");
+  WriteLine("C:\\ACAD\\NEW.TXT", "new");
   dos::SearchRec copied;
   ASSERT_EQ(dos::FindFirst("C:\\ACAD\\PLAN.DWG", dos::kAnyFile, copied), 0);
   EXPECT_EQ(copied.Attr(), attr);

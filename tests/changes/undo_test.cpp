@@ -38,25 +38,16 @@ class UndoTest : public DosTest {
     StartWithC();
   }
 
-  static void Write(const std::string& dosPath, const std::string& line) {
-    dos::TextFile file;
-    file.Assign(dosPath);
-    file.Rewrite();
-    file.WriteLn(line);
-    file.Close();
-    ASSERT_EQ(dos::IoResult(), dos::kIoOk) << dosPath;
-  }
-
   // A run of morvain: it makes C:\MORVA with two files, a file beside it
   // whose name begins like it, and changes C:\ACAD\ACAD.PGP.
   void RunInstallation() {
     changes::StartJournal("morvain");
     dos::MakeDirectory("C:\\MORVA");
     ASSERT_EQ(dos::IoResult(), dos::kIoOk);
-    Write("C:\\MORVA\\MORVA.DIC", "words");
-    Write("C:\\MORVA\\README.DOC", "read me");
-    Write("C:\\MORVA.BAT", "@MORVA\\MORVA %1");
-    Write("C:\\ACAD\\ACAD.PGP", "new pgp");
+    WriteLine("C:\\MORVA\\MORVA.DIC", "words");
+    WriteLine("C:\\MORVA\\README.DOC", "read me");
+    WriteLine("C:\\MORVA.BAT", "@MORVA\\MORVA %1");
+    WriteLine("C:\\ACAD\\ACAD.PGP", "new pgp");
     changes::EndJournal();
   }
 
@@ -137,13 +128,10 @@ TEST_F(UndoTest, AMadeDirectoryGoesOnlyWithNothingButWhatTheRunMadeInIt) {
 TEST_F(UndoTest, ADirectoryIsTheRunsByItsIdentity) {
   changes::StartJournal("morvain");
   dos::MakeDirectory("C:\\EMPTY");
-  Write("C:\\ACAD\\ACAD.PGP", "new pgp");
+  WriteLine("C:\\ACAD\\ACAD.PGP", "new pgp");
   changes::EndJournal();
-  // The run's directory stays until the user's is made, so that the user's
-  // cannot get its inode number again.
-  fs::rename(tree.Path("c/EMPTY"), tree.Path("c/EMPTY.GONE"));
+  fs::remove(tree.Path("c/EMPTY"));
   tree.Dir("c/EMPTY");
-  fs::remove(tree.Path("c/EMPTY.GONE"));
   const TreeState remade = Everything();
   changes::UndoResult undo = Undo();
   EXPECT_EQ(undo.outcome, changes::UndoResult::Outcome::Refused);
@@ -202,7 +190,9 @@ TEST_F(UndoTest, ANameChangedInAnyWaySinceTheRunStopsIt) {
     // Back as the run left it.
     removexattr(pgp.c_str(), "user.DOSATTRIB");
     tree.Write("c/ACAD/ACAD.PGP", bytes);
-    if (geteuid() == 0) chown(pgp.c_str(), info.st_uid, info.st_gid);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(pgp.c_str(), info.st_uid, info.st_gid), 0);
+    }
     chmod(pgp.c_str(), info.st_mode & 07777);
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     utimensat(AT_FDCWD, pgp.c_str(), times, 0);
@@ -280,7 +270,7 @@ TEST_F(UndoTest, ModesComeBackWithoutSetuidSetgidOrSticky) {
   RunInstallation();
   // The journal claims the old file was setuid, setgid and sticky.
   const std::string id = IdOf("C:\\ACAD\\ACAD.PGP");
-  EditJournal("before " + id, 8, std::to_string(07640));
+  EditJournal("before " + id, 10, std::to_string(07640));
   ASSERT_EQ(Undo().outcome, changes::UndoResult::Outcome::Undone);
   struct stat info {};
   ASSERT_EQ(stat(tree.Path("c/ACAD/ACAD.PGP").c_str(), &info), 0);
@@ -314,7 +304,7 @@ TEST_F(UndoTest, TheJournalsFolderIsTheUsersOwn) {
   fs::create_directory_symlink(tree.Path("elsewhere"), tree.Path("state/morva/journal"));
   const TreeState elsewhere = StateBelow(tree.Path("elsewhere"));
   changes::StartJournal("morvain");
-  Write("C:\\NEW.TXT", "new");
+  WriteLine("C:\\NEW.TXT", "new");
   changes::EndJournal();
   EXPECT_NE(changes::JournalProblem().find("state/morva/journal"), std::string::npos) << changes::JournalProblem();
   EXPECT_TRUE(SameTree(elsewhere, StateBelow(tree.Path("elsewhere"))));
@@ -327,7 +317,7 @@ TEST_F(UndoTest, TheJournalsFolderIsTheUsersOwn) {
   tree.Dir("state/morva/journal");
   chmod(tree.Path("state/morva/journal").c_str(), 0755);
   changes::StartJournal("morvain");
-  Write("C:\\NEW.TXT", "newer");
+  WriteLine("C:\\NEW.TXT", "newer");
   changes::EndJournal();
   EXPECT_NE(changes::JournalProblem().find("private"), std::string::npos) << changes::JournalProblem();
   chmod(tree.Path("state/morva/journal").c_str(), 0700);
@@ -337,7 +327,7 @@ TEST_F(UndoTest, TheJournalsFolderIsTheUsersOwn) {
   tree.Write("state/morva/journal/20200101T000000.000000000-1-morvain/mine.txt", "mine");
   for (int run = 0; run < 21; ++run) {
     changes::StartJournal("morvain");
-    Write("C:\\NEW.TXT", std::to_string(run));
+    WriteLine("C:\\NEW.TXT", std::to_string(run));
     changes::EndJournal();
   }
   EXPECT_TRUE(tree.Exists("state/morva/journal/notes/KEEP.TXT"));

@@ -8,6 +8,7 @@
 
 #include "dos/dos_start.h"
 #include "dos/io_result.h"
+#include "dos/text_file.h"
 #include "support/in_directory.h"
 #include "support/scratch_tree.h"
 
@@ -29,6 +30,16 @@ class DosTest : public ::testing::Test {
   void StartWithC() { Start("C=" + tree.Dir("c").string()); }
 
   std::string Drive(const std::string& folder) { return tree.Dir(folder).string(); }
+
+  // Writes a file of one line through the layer, as a program does.
+  static void WriteLine(const std::string& dosPath, const std::string& line) {
+    dos::TextFile file;
+    file.Assign(dosPath);
+    file.Rewrite();
+    file.WriteLn(line);
+    file.Close();
+    ASSERT_EQ(dos::IoResult(), dos::kIoOk) << dosPath;
+  }
 
   // The layer's host calls from the next start on: the kernel's quick ways
   // (openat2, unnamed files) where it has them, or the portable ways that

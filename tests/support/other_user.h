@@ -8,11 +8,12 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/process_run.h"
@@ -30,43 +31,25 @@ inline std::optional<OtherUser> FindOtherUser() {
   return OtherUser{entry->pw_uid, entry->pw_gid};
 }
 
-// Gives everything below a folder, the folder too, to the user.
-inline void GiveTo(const OtherUser& user, const fs::path& root) {
-  lchown(root.c_str(), user.uid, user.gid);
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    lchown(entry.path().c_str(), user.uid, user.gid);
+// Gives one entry, a link itself rather than what it names, to an owner.
+inline void GiveEntryTo(const fs::path& path, uid_t uid, gid_t gid) {
+  if (lchown(path.c_str(), uid, gid) != 0)
+    throw std::system_error(errno, std::generic_category(), "lchown " + path.string());
 }
 
-// Runs a program as the user, as RunProcess does (process_run.h): the
-// outputs are opened by root first, so the user needs no right to the
-// tree's root. Code 126 or 127 when the user could not start it.
+// Gives everything below a folder, the folder too, to the user.
+inline void GiveTo(const OtherUser& user, const fs::path& root) {
+  GiveEntryTo(root, user.uid, user.gid);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) GiveEntryTo(entry.path(), user.uid, user.gid);
+}
+
+// Runs a program as the user, as RunProcess does: the outputs are opened
+// by root first, so the user needs no right to the tree's root. Code 126 or
+// 127 when the user could not start it.
 inline ProcessRun RunProcessAs(const OtherUser& user, const ScratchTree& tree, const std::string& program,
                                const std::vector<std::string>& args, const ProcessEnvironment& env = {},
                                const std::string& input = "", const fs::path& dir = {}) {
-  const fs::path in = tree.Write("process.in", input);
-  const fs::path out = tree.Path("process.out");
-  const fs::path err = tree.Path("process.err");
-  const fs::path workDir = dir.empty() ? tree.Root() : dir;
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    for (const auto& [name, value] : env) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-    const int inFd = open(in.c_str(), O_RDONLY);
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (inFd < 0 || outFd < 0 || errFd < 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0 ||
-        setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0 || chdir(workDir.c_str()) != 0)
-      _exit(126);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return ProcessRun{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ScratchTree::ReadHost(out),
-                    ScratchTree::ReadHost(err)};
+  return RunProcess(tree, program, args, env, input, dir, [&] {
+    return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
+  });
 }

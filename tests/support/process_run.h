@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,11 +28,13 @@ using ProcessEnvironment = std::map<std::string, std::optional<std::string>>;
 // Runs program (found on PATH when it names no directory) in dir, the
 // tree's root unless given. Standard input and the two outputs go through
 // files in the tree's root, so a test that watches what the program makes
-// should give it a directory of its own.
+// should give it a directory of its own. becomeUser, when given, runs in
+// the child once the outputs are open and before the program starts (to
+// run it as another user); the child ends with 126 when it fails.
 inline ProcessRun RunProcess(const ScratchTree& tree, const std::string& program,
                              const std::vector<std::string>& args,
                              const ProcessEnvironment& env = {}, const std::string& input = "",
-                             const fs::path& dir = {}) {
+                             const fs::path& dir = {}, const std::function<bool()>& becomeUser = {}) {
   const fs::path in = tree.Write("process.in", input);
   const fs::path out = tree.Path("process.out");
   const fs::path err = tree.Path("process.err");
@@ -49,7 +52,7 @@ inline ProcessRun RunProcess(const ScratchTree& tree, const std::string& program
     const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (inFd < 0 || outFd < 0 || errFd < 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 ||
-        dup2(errFd, 2) < 0 || chdir(workDir.c_str()) != 0)
+        dup2(errFd, 2) < 0 || (becomeUser && !becomeUser()) || chdir(workDir.c_str()) != 0)
       _exit(126);
     execvp(program.c_str(), argv.data());
     _exit(127);
