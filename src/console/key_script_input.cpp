@@ -1,8 +1,8 @@
 // Where a run's key script comes from: MORVA_KEYS, MORVA_KEYS_FILE or a
-// standard input that is neither a terminal nor /dev/null. A script that is all there (a
-// string, a regular file) is read and checked before the program starts; a
-// pipe or a device is read as the program wants its keys, since it may
-// never end.
+// standard input that is neither a terminal nor /dev/null. A script that is
+// all there (a string, a regular file) is read and checked before the
+// program starts; a pipe or a device is read as the program wants its keys,
+// since it may never end.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,7 +82,8 @@ std::unique_ptr<KeySource> OpenKeyScript() {
     if (fd < 0) CannotRead(path, errno);
     return KeysFrom(fd, true, path);
   }
-  if (!isatty(STDIN_FILENO) && !IsNullDevice(STDIN_FILENO)) return KeysFrom(STDIN_FILENO, false, "from standard input");
+  if (!isatty(STDIN_FILENO) && !IsNullDevice(STDIN_FILENO))
+    return KeysFrom(STDIN_FILENO, false, "from standard input");
   return nullptr;
 }
 

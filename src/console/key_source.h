@@ -61,10 +61,10 @@ std::unique_ptr<KeySource> MakeStreamKeySource(int fd, bool owned, const std::st
 
 // The key source of a run: the script of MORVA_KEYS, of MORVA_KEYS_FILE or
 // of a standard input that is neither a terminal nor /dev/null; nullptr
-// when the keys come from the keyboard. A script in a string or a regular file is read and
-// checked whole here; one from a pipe or a device as it is wanted. Throws
-// StartError for a script that cannot be opened or read, is too long or
-// (read whole) has a fault.
+// when the keys come from the keyboard. A script in a string or a regular
+// file is read and checked whole here; one from a pipe or a device as it is
+// wanted. Throws StartError for a script that cannot be opened or read, is
+// too long or (read whole) has a fault.
 std::unique_ptr<KeySource> OpenKeyScript();
 
 }  // namespace crt

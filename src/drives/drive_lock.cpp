@@ -30,7 +30,8 @@ void LockDrives(const std::function<void(const std::string&)>& waiting, const st
     // is locked directory by directory (LockChangedDirectory).
     const std::string name =
         directoryName.empty() ? std::string("drive ") + static_cast<char>('A' + number) + ":" : directoryName;
-    directories.push_back({drive.root->handle.Get(), name + " (" + drive.root->hostPath + ")", info.st_uid == geteuid()});
+    directories.push_back(
+        {drive.root->handle.Get(), name + " (" + drive.root->hostPath + ")", info.st_uid == geteuid()});
   }
   const int waitSeconds = LockWaitSeconds();
   running = false;
