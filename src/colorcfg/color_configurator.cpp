@@ -14,6 +14,7 @@
 #include "console/keyboard.h"
 #include "console/program_exit.h"
 #include "console/screen.h"
+#include "console/screen_start.h"
 #include "dos/drive_services.h"
 #include "dos/io_result.h"
 
@@ -97,7 +98,9 @@ void RequireColourMode() {
   crt::GotoXY(1, kMessageRow);
   crt::WriteLn(ColorRun.ForceMono ? kForcedMono : kMonoScreen);
   crt::WriteLn(kModeAborted);
-  throw ProgramExit{kExitNoColourEditor, ""};
+  // What the screen cannot say: which setting of the host chose the mode.
+  const std::string hint = ColorRun.ForceMono ? "" : crt::MonochromeStartHint();
+  throw ProgramExit{kExitNoColourEditor, hint.empty() ? "" : "morvacfg: " + hint};
 }
 
 // Steps 7 to 9: the screen, the editing, and the save that F10 asks for.
@@ -156,6 +159,9 @@ void RunColorConfigurator() {
 
   // Steps 1 and 2.
   LocateEditor();
+
+  // Esc leaves the editing, on a terminal too small to show it too.
+  crt::SetWayOutKey(static_cast<char>(kEscKey), "leave without saving");
 
   // Step 3.
   SaveStartScreen();

@@ -25,6 +25,8 @@ constexpr char kHelp[] =
     "                     [autoexec] mount lines give the drives when MORVA_DRIVES\n"
     "                     is unset (both unset: drive C: is the start directory)\n"
     "  MORVA_PATH         the DOS PATH searched for MORVA.EXE, e.g. C:\\DOS;C:\\MORVA\n"
+    "  MORVA_TODAY        today's date as YYYY-MM-DD, which dates MORVA.CFG; as\n"
+    "                     YYYY-MM-DDTHH:MM:SS the clock stands still at that time\n"
     "  MORVA_VIDEO_MODE   the video mode at start: 1, 2, 3 or 7\n"
     "  MORVA_SCREEN       headless (the final screen printed as text) or terminal\n"
     "  MORVA_KEYS         a key script that replaces the keyboard, e.g. <Right><F10>\n"

@@ -80,6 +80,20 @@ int RxvtModifiers(char final) {
   }
 }
 
+// A key that the terminal names by its character and its modifiers in one
+// sequence (xterm's "ESC [ 27 ; m ; c ~" and the "ESC [ c ; m u" of newer
+// terminals): Alt-Esc comes only this way, since two Escs typed quickly
+// arrive as ESC ESC.
+std::optional<PcKey> ModifiedCharacterKey(int code, int modifiers) {
+  if (code <= 0 || code >= 0x80) return std::nullopt;
+  const char ch = static_cast<char>(code);
+  if (modifiers & modifier::kAlt) return AltCharacterKey(ch);
+  if (ch == '\t' && (modifiers & modifier::kShift)) return ExtendedKey(scan::kShiftTab);
+  if ((modifiers & modifier::kCtrl) && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')))
+    return CharKey(static_cast<std::uint8_t>(ch & 0x1F));
+  return CharKey(static_cast<std::uint8_t>(ch));
+}
+
 // ESC [ ...: parameters, then a final byte.
 DecodedKey DecodeCsi(std::string_view bytes, bool moreMayFollow) {
   std::size_t pos = 2;
@@ -91,8 +105,9 @@ DecodedKey DecodeCsi(std::string_view bytes, bool moreMayFollow) {
       return {pos + 2, ExtendedKey(static_cast<std::uint8_t>(scan::kF1 + final - 'A'))};
     return {pos + 2, std::nullopt};
   }
-  // The first two parameters: the key's number and xterm's modifiers.
-  int parameters[2] = {-1, -1};
+  // The first three parameters: the key's number, xterm's modifiers and,
+  // after 27, the character of a modified key.
+  int parameters[3] = {-1, -1, -1};
   int count = 0;
   int number = -1;
   // Replies to queries carry a private marker; no key does.
@@ -103,7 +118,7 @@ DecodedKey DecodeCsi(std::string_view bytes, bool moreMayFollow) {
       number = (number < 0 ? 0 : number * 10) + (b - '0');
       if (number > 9999) number = 9999;
     } else if (b == ';' || b == ':') {
-      if (count < 2) parameters[count] = number < 0 ? 0 : number;
+      if (count < 3) parameters[count] = number < 0 ? 0 : number;
       ++count;
       number = -1;
     } else if (b >= 0x3C && b <= 0x3F) {
@@ -111,10 +126,12 @@ DecodedKey DecodeCsi(std::string_view bytes, bool moreMayFollow) {
     } else if (b >= 0x20 && b <= 0x2F && b != '$') {
       // Intermediates: part of a sequence we skip.
     } else if (b == '$' || (b >= 0x40 && b <= 0x7E)) {
-      if (count < 2) parameters[count] = number;
+      if (count < 3) parameters[count] = number;
       const std::size_t used = pos + 1;
       if (reply) return {used, std::nullopt};
       const int modifiers = XtermModifiers(parameters[1]);
+      if (b == '~' && parameters[0] == 27) return {used, ModifiedCharacterKey(parameters[2], modifiers)};
+      if (b == 'u') return {used, ModifiedCharacterKey(parameters[0], modifiers)};
       if (b == '~' || b == '^' || b == '$' || b == '@') {
         if (parameters[0] < 0) return {used, std::nullopt};
         const std::optional<PcKey> key = TildeKey(parameters[0]);
@@ -176,7 +193,13 @@ DecodedKey DecodeSs3(std::string_view bytes, bool moreMayFollow) {
 
 // ESC and the byte after it, come together: the key of that byte with Alt,
 // as xterm and the others send Alt (a lone Esc comes alone, after a pause).
-DecodedKey DecodeEscape(std::string_view bytes, bool moreMayFollow, bool utf8) {
+DecodedKey DecodeEscape(std::string_view bytes, bool moreMayFollow, const KeyDialect& dialect) {
+  // The terminal's own Shift-Tab goes before Alt with a key.
+  const std::string_view backTab = dialect.backTab;
+  if (!backTab.empty() && backTab[0] == kEsc) {
+    if (bytes.substr(0, backTab.size()) == backTab) return {backTab.size(), ExtendedKey(scan::kShiftTab)};
+    if (moreMayFollow && backTab.substr(0, bytes.size()) == bytes) return {0, std::nullopt};
+  }
   if (bytes.size() == 1) {
     if (moreMayFollow) return {0, std::nullopt};
     return {1, CharKey(27)};
@@ -190,18 +213,23 @@ DecodedKey DecodeEscape(std::string_view bytes, bool moreMayFollow, bool utf8) {
     return csi;
   }
   if (second == 'O') return DecodeSs3(bytes, moreMayFollow);
-  // ESC ESC may be the start of rxvt's Alt with a function or cursor key.
-  if (second == kEsc && bytes.size() == 2 && moreMayFollow) return {0, std::nullopt};
-  if (second == kEsc && bytes.size() > 2 && (bytes[2] == '[' || bytes[2] == 'O')) {
-    // rxvt's Alt with a function or cursor key: ESC before its sequence.
-    const DecodedKey rest = DecodeEscape(bytes.substr(1), moreMayFollow, utf8);
-    if (rest.consumed == 0) return rest;
-    if (rest.key && rest.key->ch == 0) return {rest.consumed + 1, WithModifiers(*rest.key, modifier::kAlt)};
-    return {rest.consumed + 1, std::nullopt};
+  if (second == kEsc) {
+    // ESC ESC may be the start of rxvt's Alt with a function or cursor key.
+    if (bytes.size() == 2 && moreMayFollow) return {0, std::nullopt};
+    if (bytes.size() > 2 && (bytes[2] == '[' || bytes[2] == 'O')) {
+      // rxvt's Alt with a function or cursor key: ESC before its sequence.
+      const DecodedKey rest = DecodeEscape(bytes.substr(1), moreMayFollow, dialect);
+      if (rest.consumed == 0) return rest;
+      if (rest.key && rest.key->ch == 0) return {rest.consumed + 1, WithModifiers(*rest.key, modifier::kAlt)};
+      return {rest.consumed + 1, std::nullopt};
+    }
+    // Otherwise it is Esc pressed twice in quick succession: the first Esc
+    // here, the second on its own. (Alt-Esc comes as one sequence.)
+    return {1, CharKey(27)};
   }
   if (static_cast<std::uint8_t>(second) >= 0x80) {
     // Alt with a character beyond ASCII: the PC has no such key.
-    const DecodedKey rest = DecodeKey(bytes.substr(1), moreMayFollow, utf8);
+    const DecodedKey rest = DecodeKey(bytes.substr(1), moreMayFollow, dialect);
     if (rest.consumed == 0) return rest;
     return {rest.consumed + 1, std::nullopt};
   }
@@ -210,14 +238,14 @@ DecodedKey DecodeEscape(std::string_view bytes, bool moreMayFollow, bool utf8) {
 
 }  // namespace
 
-DecodedKey DecodeKey(std::string_view bytes, bool moreMayFollow, bool utf8) {
+DecodedKey DecodeKey(std::string_view bytes, bool moreMayFollow, const KeyDialect& dialect) {
   const auto first = static_cast<std::uint8_t>(bytes[0]);
-  if (first == kEsc) return DecodeEscape(bytes, moreMayFollow, utf8);
+  if (first == kEsc) return DecodeEscape(bytes, moreMayFollow, dialect);
   if (first == 0x7F || first == 0x08) return {1, CharKey(8)};
   if (first >= 0x01 && first <= 0x1A) return {1, CharKey(first)};
   if (first == 0x00 || (first >= 0x1C && first <= 0x1F)) return {1, std::nullopt};
   if (first < 0x80) return {1, CharKey(first)};
-  if (!utf8) return {1, std::nullopt};
+  if (!dialect.utf8) return {1, std::nullopt};
   char32_t c;
   const int length = DecodeUtf8(bytes, 0, c);
   if (length < 0) {

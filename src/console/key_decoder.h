@@ -1,12 +1,14 @@
 // Terminal input bytes to PC keys: the sequences that xterm, tmux and
 // screen, the Linux console, rxvt and PuTTY send for the function keys, the
 // arrows and the editing keys, with Shift, Ctrl and Alt as the PC codes them;
-// Alt with another key (ESC and the key in one burst), UTF-8 text and the
-// control characters. A pure function, so it is tested without a terminal.
+// Alt with another key (ESC and the key in one burst, or one sequence that
+// names the key and its modifiers), UTF-8 text and the control characters.
+// A pure function, so it is tested without a terminal.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/pc_key.h"
@@ -22,10 +24,18 @@ struct DecodedKey {
   std::optional<PcKey> key;
 };
 
+// What the terminal in use sends where terminals differ.
+struct KeyDialect {
+  bool utf8 = true;  // whether it sends text in UTF-8
+  // What it sends for Shift-Tab when that is not xterm's "ESC [ Z" (the
+  // Linux console sends ESC TAB, which elsewhere is Alt-Tab); empty for
+  // none.
+  std::string backTab;
+};
+
 // Decodes the first key of bytes (not empty). moreMayFollow says that the
 // terminal may still send the rest of a sequence; when it is false (the
 // short delay has passed) an Esc with nothing after it is the Esc key.
-// utf8 says whether the terminal sends UTF-8.
-DecodedKey DecodeKey(std::string_view bytes, bool moreMayFollow, bool utf8);
+DecodedKey DecodeKey(std::string_view bytes, bool moreMayFollow, const KeyDialect& dialect);
 
 }  // namespace crt

@@ -1,8 +1,8 @@
 // Where a run's key script comes from: MORVA_KEYS, MORVA_KEYS_FILE or a
-// standard input that is not a terminal. A script that is all there (a
-// string, a regular file) is read and checked before the program starts; a
-// pipe or a device is read as the program wants its keys, since it may
-// never end.
+// standard input that is neither a terminal nor /dev/null. A script that is
+// all there (a string, a regular file) is read and checked before the
+// program starts; a pipe or a device is read as the program wants its keys,
+// since it may never end.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +63,15 @@ std::unique_ptr<KeySource> KeysFrom(int fd, bool owned, const std::string& name)
   return MakeScriptKeySource(text);
 }
 
+// Whether fd is /dev/null: a standard input that a launcher or the shell
+// gave (`morvain </dev/null`, or none at all) is no script of the user's,
+// so the keys come from the keyboard.
+bool IsNullDevice(int fd) {
+  struct stat info {}, null {};
+  return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && stat("/dev/null", &null) == 0 &&
+         S_ISCHR(null.st_mode) && info.st_rdev == null.st_rdev;
+}
+
 }  // namespace
 
 std::unique_ptr<KeySource> OpenKeyScript() {
@@ -73,7 +82,8 @@ std::unique_ptr<KeySource> OpenKeyScript() {
     if (fd < 0) CannotRead(path, errno);
     return KeysFrom(fd, true, path);
   }
-  if (!isatty(STDIN_FILENO)) return KeysFrom(STDIN_FILENO, false, "from standard input");
+  if (!isatty(STDIN_FILENO) && !IsNullDevice(STDIN_FILENO))
+    return KeysFrom(STDIN_FILENO, false, "from standard input");
   return nullptr;
 }
 

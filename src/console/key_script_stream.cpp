@@ -1,6 +1,7 @@
 // Reading a key script as it is needed.
 #include "console/key_script_stream.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,10 +31,12 @@ KeyScriptStream::~KeyScriptStream() {
   if (owned_ && fd_ >= 0) close(fd_);
 }
 
-std::optional<ScriptStep> KeyScriptStream::Next() {
+std::optional<ScriptStep> KeyScriptStream::Next(bool waitForMore) {
   for (;;) {
     if (std::optional<ScriptStep> step = parser_.Next()) return step;
     if (ended_) return std::nullopt;
+    struct pollfd ready {fd_, POLLIN, 0};
+    if (!waitForMore && poll(&ready, 1, 0) <= 0) return std::nullopt;
     char buffer[kChunkBytes];
     const ssize_t got = read(fd_, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;

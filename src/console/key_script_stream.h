@@ -30,9 +30,10 @@ class KeyScriptStream {
   KeyScriptStream& operator=(const KeyScriptStream&) = delete;
 
   // The next step, reading as much more of the script as it needs; nullopt
-  // when the script is used up. Throws StartError when the script cannot
+  // when the script is used up, or, when waitForMore is false, when the
+  // step has not all arrived yet. Throws StartError when the script cannot
   // be read, goes past the limit or has a fault.
-  std::optional<ScriptStep> Next();
+  std::optional<ScriptStep> Next(bool waitForMore = true);
 
  private:
   int fd_;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/pc_key.h"
@@ -32,9 +33,16 @@ class KeySource {
 // when one cannot be opened.
 void StartKeyboard(const std::string& logPath, const std::string& recordPath);
 // Gives the unit its keys. showScreen brings the display up to date before
-// every key wait; keyTaken tells the display that the program works again.
-void SetKeySource(std::unique_ptr<KeySource> source, std::function<void()> showScreen,
+// every key wait; it may wait there until the display can show the screen,
+// and gives the way out when that was typed meanwhile, which is then the key
+// read. keyTaken tells the display that the program works again.
+void SetKeySource(std::unique_ptr<KeySource> source, std::function<std::optional<PcKey>()> showScreen,
                   std::function<void()> keyTaken);
+
+// The program's way out (keyboard.h SetWayOutKey): whether a key is it, and
+// the sentence that tells the user so ("" when the program has none).
+bool IsWayOutKey(PcKey key);
+std::string WayOutSentence();
 // Ends the run's key calls and closes the log and the recording. Gives why
 // one of them could not be written (a line for each), or "".
 std::string StopKeyboard();
@@ -52,11 +60,11 @@ std::unique_ptr<KeySource> MakeScriptKeySource(const std::string& script);
 std::unique_ptr<KeySource> MakeStreamKeySource(int fd, bool owned, const std::string& name);
 
 // The key source of a run: the script of MORVA_KEYS, of MORVA_KEYS_FILE or
-// of a standard input that is not a terminal; nullptr when the keys come
-// from the keyboard. A script in a string or a regular file is read and
-// checked whole here; one from a pipe or a device as it is wanted. Throws
-// StartError for a script that cannot be opened or read, is too long or
-// (read whole) has a fault.
+// of a standard input that is neither a terminal nor /dev/null; nullptr
+// when the keys come from the keyboard. A script in a string or a regular
+// file is read and checked whole here; one from a pipe or a device as it is
+// wanted. Throws StartError for a script that cannot be opened or read, is
+// too long or (read whole) has a fault.
 std::unique_ptr<KeySource> OpenKeyScript();
 
 }  // namespace crt

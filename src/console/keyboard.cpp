@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "console/key_script.h"
 #include "console/key_source.h"
 #include "console/program_exit.h"
 #include "console/screen_log.h"
@@ -16,9 +17,14 @@ namespace {
 
 struct KeyboardState {
   std::unique_ptr<KeySource> source;
-  std::function<void()> showScreen;
+  std::function<std::optional<PcKey>()> showScreen;
   std::function<void()> keyTaken;
   std::optional<std::uint8_t> pendingScan;
+  // The way out typed while the display waited to show the screen: the
+  // next key read.
+  std::optional<PcKey> wayOutTyped;
+  std::optional<PcKey> wayOut;
+  std::string wayOutDoes;
   // A wait is served once per key, however often the program polls with
   // Idle before it reads the key.
   bool waitServed = false;
@@ -30,7 +36,7 @@ struct KeyboardState {
 KeyboardState keyboard;
 
 void ServeKeyWait() {
-  if (keyboard.showScreen) keyboard.showScreen();
+  if (keyboard.showScreen && (keyboard.wayOutTyped = keyboard.showScreen())) return;
   if (keyboard.waitServed) return;
   ++keyboard.waitCount;
   // The snapshot costs a walk over the whole screen: made only for a log.
@@ -47,7 +53,7 @@ void StartKeyboard(const std::string& logPath, const std::string& recordPath) {
   if (!recordPath.empty()) keyboard.recording.Open(recordPath, true, "key recording");
 }
 
-void SetKeySource(std::unique_ptr<KeySource> source, std::function<void()> showScreen,
+void SetKeySource(std::unique_ptr<KeySource> source, std::function<std::optional<PcKey>()> showScreen,
                   std::function<void()> keyTaken) {
   keyboard.source = std::move(source);
   keyboard.showScreen = std::move(showScreen);
@@ -59,6 +65,9 @@ std::string StopKeyboard() {
   keyboard.showScreen = nullptr;
   keyboard.keyTaken = nullptr;
   keyboard.pendingScan.reset();
+  keyboard.wayOutTyped.reset();
+  keyboard.wayOut.reset();
+  keyboard.wayOutDoes.clear();
   keyboard.waitServed = false;
   keyboard.waitCount = 0;
   std::string errors = keyboard.screenLog.Close();
@@ -72,7 +81,7 @@ void ServeFinalChecks() {
 }
 
 bool KeyPressed() {
-  if (keyboard.pendingScan) return true;
+  if (keyboard.pendingScan || keyboard.wayOutTyped) return true;
   return keyboard.source && keyboard.source->KeyReady();
 }
 
@@ -84,8 +93,14 @@ char ReadKey() {
   }
   // Without a started screen there is nothing to read keys from.
   if (!keyboard.source) throw ProgramExit{kExitKeysEnded, "no keys to read"};
-  ServeKeyWait();
-  const PcKey key = keyboard.source->TakeKey();
+  if (!keyboard.wayOutTyped) ServeKeyWait();
+  PcKey key;
+  if (keyboard.wayOutTyped) {
+    key = *keyboard.wayOutTyped;
+    keyboard.wayOutTyped.reset();
+  } else {
+    key = keyboard.source->TakeKey();
+  }
   keyboard.waitServed = false;
   keyboard.recording.Append(RecordedKey(key));
   if (keyboard.keyTaken) keyboard.keyTaken();
@@ -94,9 +109,24 @@ char ReadKey() {
 }
 
 void Idle() {
-  if (keyboard.pendingScan) return;
+  if (keyboard.pendingScan || keyboard.wayOutTyped) return;
   ServeKeyWait();
-  if (keyboard.source) keyboard.source->IdleWait();
+  if (keyboard.source && !keyboard.wayOutTyped) keyboard.source->IdleWait();
+}
+
+void SetWayOutKey(char key, const std::string& whatItDoes) {
+  keyboard.wayOut = CharKey(static_cast<std::uint8_t>(key));
+  keyboard.wayOutDoes = whatItDoes;
+}
+
+bool IsWayOutKey(PcKey key) { return keyboard.wayOut == key; }
+
+std::string WayOutSentence() {
+  if (!keyboard.wayOut) return "";
+  // The key as a script names it, without the brackets: "Ctrl-C", "Esc".
+  std::string name = KeyNotation(*keyboard.wayOut);
+  if (name.size() > 2 && name.front() == '<') name = name.substr(1, name.size() - 2);
+  return "Press " + name + " to " + keyboard.wayOutDoes + ".";
 }
 
 // Ctrl-C and Ctrl-Break always reach the program as key 3: both programs

@@ -3,6 +3,8 @@
 // (MORVA_KEYS, MORVA_KEYS_FILE or standard input).
 #pragma once
 
+#include <string>
+
 namespace crt {
 
 // Whether a key can be read without waiting. A scripted key is never typed
@@ -19,6 +21,14 @@ char ReadKey();
 // The DOS idle call of a program that polls KeyPressed: counts as a key
 // wait like ReadKey.
 void Idle();
+
+// The key that ends the program at any key wait (Ctrl-C for the installer,
+// Esc for the colour configurator) and what it does ("end the
+// installation"). While the terminal is too small for the screen, every
+// other key typed is dropped, since it would answer a question that cannot
+// be seen, and the message on the terminal names this one. Forgotten when
+// the screen stops.
+void SetWayOutKey(char key, const std::string& whatItDoes);
 
 // The unit's own Ctrl-Break handling; off, Ctrl-Break arrives as key 3.
 bool CheckBreak();

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "console/pc_key.h"
 
 namespace crt {
 
@@ -13,8 +16,12 @@ class ScreenBackend {
   // Brings the display up to date.
   virtual void Show() = 0;
   // Brings the display up to date before a key wait; may wait until the
-  // display can show the screen.
-  virtual void ShowBeforeKey() { Show(); }
+  // display can show the screen, and then gives the program's way out
+  // (keyboard.h) when that was typed meanwhile.
+  virtual std::optional<PcKey> ShowBeforeKey() {
+    Show();
+    return std::nullopt;
+  }
   // Called after every change of the screen, for the timed refresh while a
   // program works without waiting for keys.
   virtual void ScreenChanged() {}

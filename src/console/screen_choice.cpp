@@ -5,12 +5,12 @@
 
 namespace crt {
 
-ScreenChoice ChooseScreen(const std::string& requested, bool outputIsTerminal, bool keyScriptGiven) {
+ScreenChoice ChooseScreen(const char* requested, bool outputIsTerminal, bool keyScriptGiven) {
   bool draw;
-  if (requested == "headless") draw = false;
-  else if (requested == "terminal") draw = true;
-  else if (requested.empty()) draw = outputIsTerminal || !keyScriptGiven;
-  else throw StartError("MORVA_SCREEN must be headless or terminal, not \"" + requested + "\"");
+  if (!requested) draw = outputIsTerminal || !keyScriptGiven;
+  else if (requested == std::string("headless")) draw = false;
+  else if (requested == std::string("terminal")) draw = true;
+  else throw StartError("MORVA_SCREEN must be headless or terminal, not \"" + std::string(requested) + "\"");
   // Output that is not the terminal is kept (a log behind tee, a file): it
   // gets the final screen as a headless run would give it, the summary
   // that the user wants to keep.

@@ -15,11 +15,11 @@ struct ScreenChoice {
   bool printFinalScreen;
 };
 
-// requested is MORVA_SCREEN ("" when unset). Headless when it asks for
+// requested is MORVA_SCREEN (null when unset). Headless when it asks for
 // that, or when standard output is not a terminal and a key script is
 // given: an unattended run. A person at the keyboard whose output goes to a
 // pipe or a file gets the screen on the terminal and the final screen in
 // that output. Throws StartError for any other request.
-ScreenChoice ChooseScreen(const std::string& requested, bool outputIsTerminal, bool keyScriptGiven);
+ScreenChoice ChooseScreen(const char* requested, bool outputIsTerminal, bool keyScriptGiven);
 
 }  // namespace crt

@@ -24,6 +24,8 @@ namespace {
 std::unique_ptr<ScreenBackend> backend;
 // Whether StopScreen prints the final screen on standard output.
 bool printFinalScreen = false;
+// What started the screen in monochrome (MonochromeStartHint).
+std::string monochromeCause;
 
 std::string EnvOr(const char* name, const std::string& fallback = "") {
   const char* value = std::getenv(name);
@@ -47,17 +49,23 @@ void StartScreen() {
   // Everything that can be refused is checked before the terminal is
   // touched, so that a start-up error leaves it as it was.
   std::unique_ptr<KeySource> keys = OpenKeyScript();
-  const ScreenChoice choice = ChooseScreen(EnvOr("MORVA_SCREEN"), isatty(STDOUT_FILENO), keys != nullptr);
+  const ScreenChoice choice = ChooseScreen(std::getenv("MORVA_SCREEN"), isatty(STDOUT_FILENO), keys != nullptr);
   const bool headless = !choice.drawOnTerminal;
-  TerminalInfo terminal{0, LocaleUsesUtf8()};
+  TerminalInfo terminal{0, KeyDialect{LocaleUsesUtf8(), ""}};
   int videoMode;
+  monochromeCause.clear();
   if (headless) {
     videoMode = StartVideoMode(3);
   } else {
     terminal = ProbeTerminal();
     const bool colour = terminal.colours >= 8 && !EnvSet("NO_COLOR");
     videoMode = StartVideoMode(colour ? 3 : 7);
+    if (!colour)
+      monochromeCause = EnvSet("NO_COLOR") ? "NO_COLOR is set"
+                                           : "the terminal (TERM=" + EnvOr("TERM") + ") shows no colours";
   }
+  if (EnvSet("MORVA_VIDEO_MODE")) monochromeCause = "MORVA_VIDEO_MODE is " + EnvOr("MORVA_VIDEO_MODE");
+  if (videoMode != 2 && videoMode != 7) monochromeCause.clear();
   StartKeyboard(EnvOr("MORVA_SCREEN_LOG"), EnvOr("MORVA_KEYS_RECORD"));
   CatchDeadlySignals();
   if (!headless || !keys) {
@@ -72,11 +80,23 @@ void StartScreen() {
 
   ResetScreenState(videoMode);
   printFinalScreen = choice.printFinalScreen;
-  backend = headless ? MakeHeadlessBackend() : MakeTerminalBackend(terminal);
+  // One reader of the terminal's keys serves the keyboard and the wait for
+  // a terminal too small to grow; a signal during its wait lets the display
+  // catch up.
+  auto terminalKeys = std::make_shared<TerminalKeys>(terminal.keys, [] {
+    if (backend) backend->Show();
+  });
+  backend = headless ? MakeHeadlessBackend() : MakeTerminalBackend(terminal, terminalKeys);
   ScreenBackend* shown = backend.get();
-  if (!keys) keys = MakeTerminalKeySource(terminal.utf8, [shown] { shown->Show(); });
-  SetKeySource(std::move(keys), [shown] { shown->ShowBeforeKey(); }, [shown] { shown->KeyTaken(); });
+  if (!keys) keys = MakeTerminalKeySource(terminalKeys);
+  SetKeySource(std::move(keys), [shown] { return shown->ShowBeforeKey(); }, [shown] { shown->KeyTaken(); });
   SetScreenChangeListener([shown] { shown->ScreenChanged(); });
+}
+
+std::string MonochromeStartHint() {
+  if (monochromeCause.empty()) return "";
+  return "the screen started in monochrome because " + monochromeCause +
+         "; set MORVA_VIDEO_MODE=3 to start it in colour";
 }
 
 std::string StopScreen() {

@@ -19,6 +19,11 @@ struct StartError : std::runtime_error {
 // StartError.
 void StartScreen();
 
+// Why the screen started in a monochrome mode (2 or 7) and what starts it
+// in colour, for a program that needs colours to say so on standard error;
+// "" when it started in colour.
+std::string MonochromeStartHint();
+
 // Shows the final screen (the terminal keeps it and gets a new line below the
 // cursor's row) and restores the terminal; headless, or when standard output
 // is not the terminal drawn on, prints the 25 rows there.

@@ -41,9 +41,11 @@ class ScriptKeySource : public KeySource {
   // A check written after the last key is the script's word on how the run
   // ends; without this it would never be tested and a run that went wrong
   // would pass. Checks after keys the program never read are not served:
-  // the run ended before it reached them.
+  // the run ended before it reached them. No key is wanted any more, so a
+  // pipe is not waited on: the checks that have come are served, and the
+  // run ends without waiting for its writer to close it.
   void ServeFinalChecks() override {
-    if (!ready_) ServeChecks();
+    if (!ready_) ServeChecks(false);
   }
 
   bool KeyReady() override { return ready_.has_value(); }
@@ -56,28 +58,29 @@ class ScriptKeySource : public KeySource {
   }
 
  private:
-  // The step that stands next, read from the stream when none is parsed;
-  // nullptr when the script is used up. A script read as the run goes can
-  // fail only now: that ends the run as a refused script ends its start.
-  const ScriptStep* NextStep() {
+  // The step that stands next, read from the stream when none is parsed
+  // (waiting for it unless told not to); nullptr when the script is used up
+  // or the step has not come. A script read as the run goes can fail only
+  // now: that ends the run as a refused script ends its start.
+  const ScriptStep* NextStep(bool waitForMore = true) {
     if (ahead_.empty() && stream_) {
       std::optional<ScriptStep> step;
       try {
-        step = stream_->Next();
+        step = stream_->Next(waitForMore);
       } catch (const StartError& error) {
         stream_.reset();
         throw ProgramExit{2, error.what()};
       }
       if (step) ahead_.push_back(std::move(*step));
-      else stream_.reset();
+      else if (waitForMore) stream_.reset();
     }
     return ahead_.empty() ? nullptr : &ahead_.front();
   }
 
   // Serves the checks that stand next. A failed check spends the script, so
   // that nothing is served after the program has been ended by it.
-  void ServeChecks() {
-    while (const ScriptStep* step = NextStep()) {
+  void ServeChecks(bool waitForMore = true) {
+    while (const ScriptStep* step = NextStep(waitForMore)) {
       if (!step->isCheck) break;
       if (!ScreenShows(step->checkText)) {
         const std::string message = "key script expected: " + AsUtf8(step->checkText);

@@ -1,19 +1,21 @@
 // The terminal backend: shows the cell array through the writer, from the
 // first key wait on, before every key wait and at most every 50 ms while a
 // program works without waiting, and tells the user when the terminal is
-// smaller than the screen. A program that ends before its first key wait (a
-// message instead of its screen) leaves its lines at the terminal's cursor,
-// with nothing cleared or painted.
+// too small for the screen. A terminal one row short shows 24 of the 25
+// rows: the last one, unless the cursor or text stands there, when the
+// first one gives way instead. A program that ends before its first key
+// wait (a message instead of its screen) leaves its lines at the terminal's
+// cursor, with nothing cleared or painted.
 #include "console/terminal_backend.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "console/attribute_render.h"
 #include "console/cp437.h"
@@ -66,10 +68,49 @@ int LastUsedRow() {
 // for it to grow; a resize cuts the wait short.
 constexpr int kTooSmallPollMilliseconds = 200;
 
+// The fewest rows that show the screen: all but one of its rows.
+constexpr int kFewestRows = kRows - 1;
+
+// The first of the screen's rows that a terminal of rowCount rows shows.
+// Row 25 gives way where it can: neither program uses it while it waits for
+// a key. The cursor's row is always in view, and so is text on row 25 (the
+// line a preview's final screen ends with), unless the cursor is on row 1.
+int FirstRowShown(int rowCount) {
+  if (rowCount >= kRows) return 1;
+  const int cursorRow = Screen().cursorRow;
+  return cursorRow == kRows || (RowLength(kRows) > 0 && cursorRow != 1) ? 2 : 1;
+}
+
+// Words of text in lines of at most width characters; a word longer than
+// that is cut.
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  const std::size_t most = width > 0 ? static_cast<std::size_t>(width) : 1;
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = std::min(text.find(' ', pos), text.size());
+    std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > most) {
+      lines.push_back(line);
+      line.clear();
+    }
+    while (line.empty() && word.size() > most) {
+      lines.push_back(word.substr(0, most));
+      word.erase(0, most);
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 class TerminalBackend : public ScreenBackend {
  public:
-  explicit TerminalBackend(const TerminalInfo& terminal)
-      : writer_(terminal.colours, terminal.utf8), utf8_(terminal.utf8) {
+  TerminalBackend(const TerminalInfo& terminal, std::shared_ptr<TerminalKeys> keys)
+      : writer_(terminal.colours, terminal.keys.utf8), utf8_(terminal.keys.utf8), keys_(std::move(keys)) {
     MeasureTerminal();
   }
 
@@ -81,19 +122,23 @@ class TerminalBackend : public ScreenBackend {
       tooSmallShown_ = false;
     }
     std::string bytes;
-    if (rows_ < kRows || columns_ < kColumns) {
+    if (rows_ < kFewestRows || columns_ < kColumns) {
       if (!tooSmallShown_) {
-        bytes = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J" + std::string(kTooSmall) + std::to_string(columns_) + "x" +
-                std::to_string(rows_) + ")." + kKeysIgnored;
+        bytes = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J";
+        const std::vector<std::string> lines = TooSmallMessage(columns_, rows_);
+        for (std::size_t line = 0; line < lines.size(); ++line) bytes += (line ? "\r\n" : "") + lines[line];
         tooSmallShown_ = true;
         writer_.Invalidate();
         SetCursorRowShown(rows_, false);
         SetLastRowShown(rows_);
       }
     } else {
+      const int rowCount = std::min(rows_, kRows);
+      const int first = FirstRowShown(rowCount);
+      writer_.SetView(first, rowCount);
       writer_.Update(bytes);
-      SetCursorRowShown(Screen().cursorRow, CursorRowEmpty());
-      SetLastRowShown(LastUsedRow());
+      SetCursorRowShown(Screen().cursorRow - first + 1, CursorRowEmpty());
+      SetLastRowShown(std::clamp(LastUsedRow() - first + 1, 0, rowCount));
     }
     SetTerminalTooSmall(tooSmallShown_);
     SendToTerminal(bytes);
@@ -102,20 +147,19 @@ class TerminalBackend : public ScreenBackend {
 
   // While the terminal is too small the program waits, whether its keys
   // come from the keyboard or a script, and what is typed is dropped: no
-  // key answers a question that cannot be seen.
-  void ShowBeforeKey() override {
+  // key answers a question that cannot be seen. The way out alone is taken,
+  // so that a user can always leave.
+  std::optional<PcKey> ShowBeforeKey() override {
     Show();
     while (tooSmallShown_) {
-      struct pollfd ready {TerminalFd(), POLLIN, 0};
-      if (poll(&ready, 1, kTooSmallPollMilliseconds) > 0) {
-        char typed[256];
-        const ssize_t got = read(TerminalFd(), typed, sizeof typed);
-        if (got > 0 && std::string_view(typed, static_cast<std::size_t>(got)).find('\x1a') != std::string_view::npos)
-          SuspendByKey();
-      }
       // A resize (or a continue) asks for a redraw, which measures anew.
+      if (keys_->KeyWithin(kTooSmallPollMilliseconds)) {
+        const PcKey key = keys_->Take();
+        if (IsWayOutKey(key)) return key;
+      }
       Show();
     }
+    return std::nullopt;
   }
 
   void ScreenChanged() override {
@@ -135,14 +179,14 @@ class TerminalBackend : public ScreenBackend {
       return "";
     }
     Show();
-    if (tooSmallShown_) ShowFinalScreenAsText();
+    // A final screen with text on both its first and its last row does not
+    // fit a terminal one row short either: nothing of it may be lost.
+    const bool rowHidden = rows_ < kRows && RowLength(1) > 0 && RowLength(kRows) > 0;
+    if (tooSmallShown_ || rowHidden) ShowFinalScreenAsText();
     return "";
   }
 
  private:
-  static constexpr const char* kTooSmall = "Please make this terminal at least 80x25 (it is now ";
-  static constexpr const char* kKeysIgnored = "  Keys typed are ignored until it is.";
-
   // A program that never waited for a key wrote a message before or
   // instead of its screen: its rows down to the last that holds text go out
   // as plain lines where the terminal's cursor stands, like the output of
@@ -191,6 +235,7 @@ class TerminalBackend : public ScreenBackend {
 
   TerminalWriter writer_;
   bool utf8_;
+  std::shared_ptr<TerminalKeys> keys_;
   int rows_ = kRows;
   int columns_ = kColumns;
   bool tooSmallShown_ = false;
@@ -201,8 +246,18 @@ class TerminalBackend : public ScreenBackend {
 
 }  // namespace
 
-std::unique_ptr<ScreenBackend> MakeTerminalBackend(const TerminalInfo& terminal) {
-  return std::make_unique<TerminalBackend>(terminal);
+std::vector<std::string> TooSmallMessage(int columns, int rows) {
+  const std::string wayOut = WayOutSentence();
+  const std::string text = "Please make this terminal at least " + std::to_string(kColumns) + "x" +
+                           std::to_string(kFewestRows) + " (it is now " + std::to_string(columns) + "x" +
+                           std::to_string(rows) + "). " +
+                           (wayOut.empty() ? "Keys typed are ignored until it is." : wayOut);
+  return WrapWords(text, columns);
+}
+
+std::unique_ptr<ScreenBackend> MakeTerminalBackend(const TerminalInfo& terminal,
+                                                   std::shared_ptr<TerminalKeys> keys) {
+  return std::make_unique<TerminalBackend>(terminal, std::move(keys));
 }
 
 }  // namespace crt

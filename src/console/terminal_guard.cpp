@@ -139,7 +139,10 @@ void OpenTerminal(bool drawing) {
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     throw StartError(std::string(drawing ? "no terminal to draw on" : "no terminal to read keys from") +
-                     " (/dev/tty: " + std::strerror(errno) + ")");
+                     " (/dev/tty: " + std::strerror(errno) + "); " +
+                     (drawing ? "to run without one, set MORVA_SCREEN=headless and give the keys in "
+                              : "give the keys in ") +
+                     "MORVA_KEYS or MORVA_KEYS_FILE");
   if (tcgetattr(fd, &savedModes) != 0) {
     const int error = errno;
     close(fd);

@@ -1,4 +1,5 @@
-// What the terminal can show: its colour count and character set.
+// What the terminal can show and sends: its colour count, its character set
+// and its Shift-Tab.
 #include <cstdlib>
 #include <string>
 
@@ -18,15 +19,32 @@ std::string Lower(const char* text) {
   return lower;
 }
 
-// The colours that terminfo gives for TERM; -1 when it has no entry.
-int TerminfoColours() {
+// What terminfo says of TERM.
+struct TerminfoEntry {
+  bool found = false;
+  int colours = -1;
+  std::string backTab;  // kcbt, the sequence of Shift-Tab
+};
+
+TerminfoEntry ReadTerminfo() {
+  TerminfoEntry entry;
   const char* term = std::getenv("TERM");
-  if (!term || !*term) return -1;
+  if (!term || !*term) return entry;
   int error = 0;
-  if (setupterm(term, -1, &error) != OK) return -1;
-  const int colours = tigetnum(const_cast<char*>("colors"));
+  if (setupterm(term, -1, &error) != OK) return entry;
+  entry.found = true;
+  entry.colours = tigetnum(const_cast<char*>("colors"));
+  const char* backTab = tigetstr(const_cast<char*>("kcbt"));
+  if (backTab && backTab != reinterpret_cast<char*>(-1)) entry.backTab = backTab;
   del_curterm(cur_term);
-  return colours;
+  return entry;
+}
+
+// The Shift-Tab that the key decoder must know: terminfo's, else the Linux
+// console's own ESC TAB when TERM names it. xterm's ESC [ Z is known anyway.
+std::string BackTab(const TerminfoEntry& entry) {
+  if (entry.found) return entry.backTab == "\x1b[Z" ? "" : entry.backTab;
+  return Lower(std::getenv("TERM")).rfind("linux", 0) == 0 ? "\x1b\t" : "";
 }
 
 // What TERM's name and COLORTERM tell when terminfo knows the terminal not
@@ -62,6 +80,9 @@ bool LocaleUsesUtf8() {
   return false;
 }
 
-TerminalInfo ProbeTerminal() { return TerminalInfo{NamedColours(TerminfoColours()), LocaleUsesUtf8()}; }
+TerminalInfo ProbeTerminal() {
+  const TerminfoEntry entry = ReadTerminfo();
+  return TerminalInfo{NamedColours(entry.colours), KeyDialect{LocaleUsesUtf8(), BackTab(entry)}};
+}
 
 }  // namespace crt

@@ -18,9 +18,17 @@ TerminalWriter::TerminalWriter(int terminalColours, bool utf8) : colours_(termin
 
 void TerminalWriter::Invalidate() { known_ = false; }
 
+void TerminalWriter::SetView(int firstRow, int rowCount) {
+  if (firstRow - 1 == firstRow_ && rowCount == rowCount_) return;
+  firstRow_ = firstRow - 1;
+  rowCount_ = rowCount;
+  known_ = false;
+}
+
+// Rows here are the screen's; the terminal's are counted from the view's top.
 void TerminalWriter::MoveTo(std::string& out, int row, int column) {
   if (row == termRow_ && column == termColumn_) return;
-  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  out += "\x1b[" + std::to_string(row - firstRow_ + 1) + ";" + std::to_string(column + 1) + "H";
   termRow_ = row;
   termColumn_ = column;
 }
@@ -41,7 +49,8 @@ void TerminalWriter::Update(std::string& out) {
     if (!known_) {
       out += "\x1b[0m\x1b[H\x1b[2J";
       attrShown_ = 0x07 | 0x100;  // the cleared terminal is in its own colours, no attribute
-      termRow_ = termColumn_ = 0;
+      termRow_ = firstRow_;
+      termColumn_ = 0;
       cursorVisibleShown_ = cursorBlockShown_ = -1;
     } else {
       attrShown_ = -1;
@@ -50,7 +59,7 @@ void TerminalWriter::Update(std::string& out) {
     known_ = true;
     styleShown_ = style;
   }
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = firstRow_; row < firstRow_ + rowCount_; ++row) {
     RowDamage range = everything ? RowDamage{0, kColumns - 1} : screen.damage[row];
     for (int column = range.first; column <= range.last; ++column) {
       const Cell cell = screen.cells[row][column];

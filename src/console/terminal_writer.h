@@ -20,6 +20,10 @@ class TerminalWriter {
   // resize): the next update clears it and draws every cell.
   void Invalidate();
 
+  // The screen's rows that the terminal shows, from its top: all 25, or 24
+  // of them on a terminal one row short. A new view is drawn anew.
+  void SetView(int firstRow, int rowCount);
+
   // Appends to out what brings the terminal up to the screen record, and
   // clears the record's damage.
   void Update(std::string& out);
@@ -31,6 +35,8 @@ class TerminalWriter {
   int colours_;
   bool utf8_;
   bool known_ = false;
+  int firstRow_ = 0;  // the screen's row (0-based) on the terminal's top row
+  int rowCount_ = kRows;
   AttributeStyle styleShown_ = AttributeStyle::Colour16;
   Cell shown_[kRows][kColumns];
   int attrShown_ = -1;  // the attribute the terminal writes in; -1 unknown

@@ -19,6 +19,7 @@
 #include "dos/drive_services.h"
 #include "dos/file_steps.h"
 #include "dos/io_result.h"
+#include "dos/written_dates.h"
 #include "host/disk_calls.h"
 
 namespace dos {
@@ -46,6 +47,7 @@ struct ByteFile::State {
   bool replacing = false;
   bool damaged = false;  // a write to a new file failed: it must not take the name
   bool changed = false;  // the open file's size or date changed: listings must be read again
+  bool dated = false;    // its date was set after its last write, and stays
   host::Fd dir;          // the directory that holds an open existing file
   int mediumWriteError = 0;  // the open file's medium fails writes and dates (dos_path.h)
   std::optional<changes::ChangedName> openForWriting;  // an existing file open for writing, for the run's journal
@@ -188,6 +190,7 @@ struct ByteFile::State {
     damaged = false;
     changed = false;
     mediumWriteError = 0;
+    dated = false;
     gathering = false;
     gathered.clear();
     gathered.shrink_to_fit();
@@ -241,6 +244,7 @@ void ByteFile::Close() {
   // close's own.
   const int settled = s.Settle();
   if (!s.replacing) {
+    if (s.changed && !s.dated) detail::DateWrittenFile(s.fd);
     const int error = host::HostClose(s.fd) == 0 ? 0 : detail::HostFailed(errno, kDiskWriteError, s.path);
     s.fd = -1;
     s.Drop();
@@ -251,6 +255,7 @@ void ByteFile::Close() {
     s.Drop();
     return SetIoError(settled ? settled : kDiskWriteError);
   }
+  s.replacement.dated = s.dated;
   const int error = detail::FinishReplacement(s.replacement);
   s.fd = -1;
   s.replacing = false;
@@ -293,6 +298,7 @@ std::size_t ByteFile::BlockWrite(const void* buffer, std::size_t count) {
   }
   ++blocksWritten;
   s.changed = true;
+  s.dated = false;
   const char* bytes = static_cast<const char*>(buffer);
   if (s.gathering && s.Reserve(count)) {
     int error = 0;
@@ -402,6 +408,7 @@ int ByteFile::SetFTime(std::uint32_t dosTime) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, {detail::UnpackDosTime(dosTime), 0}};
   if (futimens(s.fd, times) != 0) return kAccessDenied;
   s.changed = true;
+  s.dated = true;
   return 0;
 }
 

@@ -51,11 +51,22 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : days[month - 1];
 }
 
-// MORVA_TODAY: "YYYY-MM-DD", within the years DOS can date (1980 to 2099).
-Date ParseToday(const std::string& value) {
-  if (value.size() != 10 || value[4] != '-' || value[7] != '-' || !AllDigits(value.substr(0, 4)) ||
-      !AllDigits(value.substr(5, 2)) || !AllDigits(value.substr(8, 2)))
-    Fail("MORVA_TODAY", value, "not a date YYYY-MM-DD");
+// MORVA_TODAY: "YYYY-MM-DD", within the years DOS can date (1980 to 2099),
+// and optionally "THH:MM:SS", the time of day at which the clock stands.
+Date ParseToday(const std::string& value, std::optional<int>& timeOfDay) {
+  timeOfDay.reset();
+  if ((value.size() != 10 && value.size() != 19) || value[4] != '-' || value[7] != '-' ||
+      !AllDigits(value.substr(0, 4)) || !AllDigits(value.substr(5, 2)) || !AllDigits(value.substr(8, 2)))
+    Fail("MORVA_TODAY", value, "not a date YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS");
+  if (value.size() == 19) {
+    if (value[10] != 'T' || value[13] != ':' || value[16] != ':' || !AllDigits(value.substr(11, 2)) ||
+        !AllDigits(value.substr(14, 2)) || !AllDigits(value.substr(17, 2)))
+      Fail("MORVA_TODAY", value, "not a date YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS");
+    const int hours = std::stoi(value.substr(11, 2)), minutes = std::stoi(value.substr(14, 2)),
+              seconds = std::stoi(value.substr(17, 2));
+    if (hours > 23 || minutes > 59 || seconds > 59) Fail("MORVA_TODAY", value, "no such time of day");
+    timeOfDay = hours * 3600 + minutes * 60 + seconds;
+  }
   const Date date{std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)),
                   std::stoi(value.substr(8, 2))};
   if (date.year < 1980 || date.year > 2099 || date.month < 1 || date.month > 12 || date.day < 1 ||
@@ -139,11 +150,13 @@ void StartDos(const std::string& programHostPath) {
   if (!getcwd(cwd, sizeof cwd)) throw StartError("the start directory cannot be read");
   state.startHostDir = cwd;
   state.startDir = host::Fd(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  const std::string hostCalls = Getenv("MORVA_HOST_CALLS");
-  if (!hostCalls.empty() && hostCalls != "portable") Fail("MORVA_HOST_CALLS", hostCalls, "not \"portable\"");
-  host::SetPortableHostCalls(hostCalls == "portable");
-  const std::string searchThreads = Getenv("MORVA_SEARCH_THREADS");
-  if (!searchThreads.empty()) {
+  // A variable that is set holds a setting: set but empty, it is refused
+  // like any other value it cannot hold.
+  const char* hostCalls = std::getenv("MORVA_HOST_CALLS");
+  if (hostCalls && hostCalls != std::string("portable")) Fail("MORVA_HOST_CALLS", hostCalls, "not \"portable\"");
+  host::SetPortableHostCalls(hostCalls != nullptr);
+  if (const char* threads = std::getenv("MORVA_SEARCH_THREADS")) {
+    const std::string searchThreads = threads;
     if (searchThreads.size() != 1 || searchThreads[0] < '1' || searchThreads[0] > '0' + kMostSearchThreads)
       Fail("MORVA_SEARCH_THREADS", searchThreads, "not a number from 1 to " + std::to_string(kMostSearchThreads));
     state.searchThreads = searchThreads[0] - '0';
@@ -189,7 +202,7 @@ void StartDos(const std::string& programHostPath) {
       }
   }
 
-  if (const char* today = std::getenv("MORVA_TODAY")) state.today = ParseToday(today);
+  if (const char* today = std::getenv("MORVA_TODAY")) state.today = ParseToday(today, state.timeOfDay);
   if (const char* bios = std::getenv("MORVA_BIOS")) ParseBios(bios, state.biosTail);
   state.pathVariable = Getenv("MORVA_PATH").substr(0, 255);
   state.programHostPath = ProgramHostPath(programHostPath);

@@ -40,6 +40,7 @@ struct DosState {
   std::string startDosDir;
   std::string programHostPath;  // the running program's host path, absolute
   std::optional<Date> today;    // MORVA_TODAY
+  std::optional<int> timeOfDay; // its time of day in seconds after midnight, when it gives one
   std::array<std::uint8_t, 11> biosTail{};  // the ROM bytes F000:FFF5 to F000:FFFF
   std::string pathVariable;     // MORVA_PATH
   mode_t newFileMode = 0644;    // the permissions a created file gets (0666 less the umask)

@@ -13,6 +13,7 @@
 #include "dos/dos_path.h"
 #include "dos/dos_state.h"
 #include "dos/io_result.h"
+#include "dos/written_dates.h"
 #include "host/place.h"
 #include "host/root.h"
 
@@ -75,6 +76,10 @@ void MakeDirectory(const std::string& path) {
     const int hostError = errno;
     error = hostError == ENOENT || hostError == ENOTDIR ? kPathNotFound : kAccessDenied;
     detail::NoteHostFailure(HostPath(path), hostError);
+  }
+  if (!error) {
+    detail::DateChangedEntry(target.place.dir.Get(), target.place.name);
+    detail::DateChangedEntry(target.place.dir.Get());
   }
   detail::ForgetSnapshot(target.place.dir.Get());
   changes::EndChange(name);

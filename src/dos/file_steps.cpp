@@ -18,6 +18,7 @@
 #include "dos/dos_state.h"
 #include "dos/drive_services.h"
 #include "dos/io_result.h"
+#include "dos/written_dates.h"
 #include "host/disk_calls.h"
 #include "host/file_marks.h"
 #include "host/free_name.h"
@@ -106,6 +107,7 @@ int CopyToFreeName(const host::Place& from, const std::string& fromDosPath, cons
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
   if (!error && (futimens(copy.fd, times) != 0 || fchmod(copy.fd, info.st_mode & 07777) != 0))
     error = kAccessDenied;
+  copy.dated = true;
   if (error) {
     AbandonReplacement(copy);
     return error;
@@ -230,6 +232,7 @@ int FinishReplacement(Replacement& replacement) {
   const std::string& name = replacement.place.name;
   int error = 0;
   const std::string& dosPath = replacement.dosPath;
+  if (!replacement.dated) DateWrittenFile(replacement.fd);
   if (host::HostSync(replacement.fd) != 0 && errno != EINVAL) error = HostFailed(errno, kDiskWriteError, dosPath);
   struct stat info {};
   std::optional<changes::KnownBytes> written;
@@ -260,6 +263,7 @@ int FinishReplacement(Replacement& replacement) {
   else host::ForgetTemporaryFile(replacement.temp);
   auto& kept = State().keptAsBackup;
   if (!error && kept && kept->name == name && SameIdentity(dir, kept->dir)) kept.reset();
+  if (!error) DateChangedEntry(dir);
   ForgetSnapshot(dir);
   const std::optional<changes::ChangedName> change = std::move(replacement.change);
   replacement = Replacement{};
@@ -291,7 +295,11 @@ int RenameFile(const std::string& fromDosPath, const std::string& toDosPath) {
   if (!error) error = BeginDosChange(toName, to);
   if (!error)
     error = MoveToFreeName(from.place.dir.Get(), from.place.name, to.place.dir.Get(), to.place.name, toDosPath);
-  if (!error) changes::NotePreviewMove(true, fromName.label, toName.label);
+  if (!error) {
+    changes::NotePreviewMove(true, fromName.label, toName.label);
+    DateChangedEntry(from.place.dir.Get());
+    DateChangedEntry(to.place.dir.Get());
+  }
   ForgetSnapshot(from.place.dir.Get());
   ForgetSnapshot(to.place.dir.Get());
   changes::EndChange(fromName);
@@ -336,6 +344,7 @@ int EraseFile(const std::string& dosPath) {
   int error = BeginDosChange(name, target);
   if (!error && unlinkat(target.place.dir.Get(), target.place.name.c_str(), 0) != 0)
     error = HostFailed(errno, kAccessDenied, dosPath);
+  if (!error) DateChangedEntry(target.place.dir.Get());
   ForgetSnapshot(target.place.dir.Get());
   changes::EndChange(name);
   return error;

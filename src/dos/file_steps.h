@@ -52,6 +52,9 @@ struct Replacement {
   bool straight = true;
   changes::BytesHash hash;
   std::uint64_t size = 0;
+  // The file was given its date after its last byte (a copy keeps its
+  // source's): the run's clock does not date it.
+  bool dated = false;
 };
 
 // Checks that the file may be created (its directory exists; the name is no

@@ -17,6 +17,24 @@ Date Today() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+std::optional<std::time_t> WrittenTime() {
+  const auto& state = detail::State();
+  if (!state.today) return std::nullopt;
+  const std::time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  if (state.timeOfDay) {
+    local.tm_hour = *state.timeOfDay / 3600;
+    local.tm_min = *state.timeOfDay / 60 % 60;
+    local.tm_sec = *state.timeOfDay % 60;
+  }
+  local.tm_year = state.today->year - 1900;
+  local.tm_mon = state.today->month - 1;
+  local.tm_mday = state.today->day;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
 Version DosVersion() { return {5, 0}; }
 
 bool CountryCaseMap(std::array<std::uint8_t, 128>&) { return false; }

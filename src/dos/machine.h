@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "dos/date.h"
@@ -12,6 +14,12 @@
 namespace dos {
 
 Date Today();  // MORVA_TODAY=YYYY-MM-DD, else the host's date
+
+// The host time that what is written now is dated with: with MORVA_TODAY,
+// its date at its time of day, which stands still for the run, or at the
+// host clock's time of day when it gives none; nullopt without it, when the
+// host's own times stand.
+std::optional<std::time_t> WrittenTime();
 
 struct Version {
   int major;

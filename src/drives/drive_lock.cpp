@@ -19,7 +19,7 @@ bool running = false;
 
 }  // namespace
 
-void LockDrives(const std::function<void(const std::string&)>& waiting) {
+void LockDrives(const std::function<void(const std::string&)>& waiting, const std::string& directoryName) {
   std::vector<host::DirectoryToLock> directories;
   for (int number = 0; number < 26; ++number) {
     const Drive& drive = DriveAt(number);
@@ -28,9 +28,10 @@ void LockDrives(const std::function<void(const std::string&)>& waiting) {
     // A drive the user does not own is held shared: a run started in "/"
     // must not keep everyone else's runs out. What the run changes there
     // is locked directory by directory (LockChangedDirectory).
-    directories.push_back({drive.root->handle.Get(),
-                           std::string("drive ") + static_cast<char>('A' + number) + ": (" + drive.root->hostPath + ")",
-                           info.st_uid == geteuid()});
+    const std::string name =
+        directoryName.empty() ? std::string("drive ") + static_cast<char>('A' + number) + ":" : directoryName;
+    directories.push_back(
+        {drive.root->handle.Get(), name + " (" + drive.root->hostPath + ")", info.st_uid == geteuid()});
   }
   const int waitSeconds = LockWaitSeconds();
   running = false;

@@ -28,8 +28,11 @@ struct DrivesInUse : std::runtime_error {
 
 // Locks every mapped drive for this run. When another run holds one, tells
 // so through waiting and tries again for up to MORVA_LOCK_WAIT seconds (none
-// unless set), then throws DrivesInUse.
-void LockDrives(const std::function<void(const std::string&)>& waiting);
+// unless set), then throws DrivesInUse. The messages name a drive as "drive
+// C:" and its host directory; a tool that maps one directory of its own as
+// a drive names it as what it is (directoryName, "the dictionary's
+// directory"), since the user knows no such drive.
+void LockDrives(const std::function<void(const std::string&)>& waiting, const std::string& directoryName = "");
 
 // Locks a directory the run is about to change for the rest of the run,
 // unless it holds it so already, or holds no drives (LockDrives); dosDir names it for a message

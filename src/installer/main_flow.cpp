@@ -39,6 +39,9 @@ namespace {
 const std::string kTitle =
     std::string(" MORVAIN v4.03 MORVA Installation/Configuration") + "     For AutoCAD R9 to R12 on DOS";
 
+// Ctrl-C and Ctrl-Break as the keyboard gives them.
+constexpr char kBreakKey = 3;
+
 constexpr ScreenColorSet kColorSet{0x1F, 0x71, 0x1B, 0x31, 0x70};
 constexpr ScreenColorSet kMonochromeSet{0x70, 0x07, 0x07, 0x07, 0x0F};
 
@@ -191,6 +194,9 @@ void StartInstaller() {
   // Files left open by a way out that bypasses QuitInstaller (a used up key
   // script) must not take their names either.
   AtProgramExit(ResetDialogue);
+  // Ctrl-C ends the run at any question, on a terminal too small to show it
+  // too.
+  crt::SetWayOutKey(kBreakKey, "end the installation");
 
   // Step 2: what QuitInstaller puts back.
   RunState.SavedCursor = crt::SaveCursor();

@@ -2,6 +2,7 @@
 // actions and the final screen, with the terminal restored on every path.
 #include "program/program.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,10 +77,25 @@ std::string WritePreview(const std::string& text, const std::string& file) {
          std::strerror(errno);
 }
 
+// A standard stream that the program was started without (closed by the
+// caller) is /dev/null, so that no file the program opens takes its number
+// and is then read as keys or written to as output.
+void OpenMissingStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 }  // namespace
 
 int RunProgram(const char* name, const char* argv0, const std::function<void()>& body,
                const RunOptions& options) {
+  OpenMissingStandardStreams();
   ForgetExitActions();
   // A signal that ends the run takes the layer's unfinished files with it,
   // so that no hidden temporary file is left in a user's directory.

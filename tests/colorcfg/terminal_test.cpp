@@ -150,7 +150,8 @@ namespace {
 // own, with morvacfg's drives set up; tmux passes Esc on at once.
 class ConfiguratorPane {
  public:
-  ConfiguratorPane() : pane(kProgramEnvironment + " LANG=C.UTF-8 PS1='ready> ' bash --norc --noprofile", 80, 30) {
+  explicit ConfiguratorPane(int columns = 80, int rows = 30)
+      : pane(kProgramEnvironment + " LANG=C.UTF-8 PS1='ready> ' bash --norc --noprofile", columns, rows) {
     tree.Write("c/MORVA/MORVA.EXE", "MZ");
     tree.Write("c/MORVA/MORVA.CFG", DosLines({"/E72"}));
     ready = pane.WaitForText("ready>");
@@ -161,10 +162,11 @@ class ConfiguratorPane {
               return rows.size() > 1 && rows[0] == "earlier line" && rows[1].rfind("ready>", 0) == 0;
             });
   }
-  // Starts morvacfg in C:\MORVA, or with MORVA_PATH naming nothing in C:\.
-  void Start(bool withEditor = true) {
+  // Starts morvacfg in C:\MORVA, or with MORVA_PATH naming nothing in C:\;
+  // environment adds variables.
+  void Start(bool withEditor = true, const std::string& environment = "") {
     const std::string drives = "MORVA_DRIVES=C=" + TmuxPane::Quote(tree.Path("c").string());
-    pane.SendLine((withEditor ? "" : "cd .. && ") + drives + " " + MORVACFG + "; echo EXIT=$?");
+    pane.SendLine((withEditor ? "" : "cd .. && ") + drives + " " + environment + " " + MORVACFG + "; echo EXIT=$?");
   }
   bool Shows(const std::string& text) { return pane.WaitForText(text); }
 
@@ -288,6 +290,88 @@ TEST(ConfiguratorTerminal, OutputIntoTeeDrawsOnTheTerminalAndLogsTheFinalScreen)
                        0),
             0u)
       << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the 24 rows of a terminal one row short are the first 24 of the
+// 80x25 screen, colours included.
+bool ShowsTheFirst24Rows(TmuxPane& full, TmuxPane& oneShort) {
+  const std::vector<std::string> all = full.Rows(true), shown = oneShort.Rows(true);
+  return all.size() == 25 && shown.size() == 24 && std::equal(shown.begin(), shown.end(), all.begin());
+}
+
+TEST(ConfiguratorTerminal, ASaveOn80x24ShowsThe80x25ScreenButItsRow25) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane full(80, 25), oneShort(80, 24);
+  ASSERT_TRUE(full.ready && oneShort.ready);
+  full.Start();
+  oneShort.Start();
+  ASSERT_TRUE(full.Shows("MORVACFG v4.0")) << full.pane.Screen();
+  ASSERT_TRUE(oneShort.Shows("MORVACFG v4.0")) << oneShort.pane.Screen();
+  for (const char* key : {"Right", "Down", "Right", "Right", "Down", "Left"}) {
+    ASSERT_TRUE(oneShort.pane.WaitFor([&](const auto&) { return ShowsTheFirst24Rows(full.pane, oneShort.pane); }))
+        << key << "\n" << full.pane.Screen() << oneShort.pane.Screen();
+    full.pane.SendKeys(key);
+    oneShort.pane.SendKeys(key);
+  }
+  ASSERT_TRUE(oneShort.pane.WaitFor([&](const auto&) { return ShowsTheFirst24Rows(full.pane, oneShort.pane); }))
+      << full.pane.Screen() << oneShort.pane.Screen();
+  full.pane.SendKeys("F10");
+  oneShort.pane.SendKeys("F10");
+  ASSERT_TRUE(full.Shows("EXIT=0")) << full.pane.Screen();
+  ASSERT_TRUE(oneShort.Shows("EXIT=0")) << oneShort.pane.Screen();
+  EXPECT_EQ(oneShort.tree.Read("c/MORVA/MORVA.CFG").substr(0, 22), DosLines({"/E72", "/C0102", "/C0201"}));
+  EXPECT_EQ(oneShort.tree.Read("c/MORVA/MORVA.CFG"), full.tree.Read("c/MORVA/MORVA.CFG"));
+}
+
+TEST(ConfiguratorTerminal, EscLeavesOnATerminalTooSmall) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane run(60, 20);
+  ASSERT_TRUE(run.ready);
+  run.Start();
+  ASSERT_TRUE(run.Shows("Please make this terminal at least 80x24 (it is now 60x20).")) << run.pane.Screen();
+  ASSERT_TRUE(run.Shows("Press Esc to leave without saving.")) << run.pane.Screen();
+  // Other keys change nothing: F10 would save.
+  run.pane.SendKeys("Right F10");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  run.pane.SendKeys("Escape");
+  ASSERT_TRUE(run.Shows("EXIT=12")) << run.pane.Screen();
+  EXPECT_TRUE(run.Shows("Escaped - user abort.  Configuration not saved.")) << run.pane.Screen();
+  EXPECT_EQ(run.tree.Read("c/MORVA/MORVA.CFG"), DosLines({"/E72"}));
+}
+
+// Esc pressed twice in quick succession is two Escs: the first leaves.
+TEST(ConfiguratorTerminal, TwoQuickEscsLeave) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ConfiguratorPane run;
+  ASSERT_TRUE(run.ready);
+  run.Start();
+  ASSERT_TRUE(run.Shows("MORVACFG v4.0")) << run.pane.Screen();
+  run.pane.SendKeys("Escape Escape");
+  ASSERT_TRUE(run.Shows("EXIT=12")) << run.pane.Screen();
+}
+
+// A screen that starts in monochrome, where colours cannot be chosen, is
+// told on the screen as the DOS program told it; standard error names what
+// chose monochrome and what gives colours.
+TEST(ConfiguratorTerminal, MonochromeNamesWhatChoseIt) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  for (const auto& [environment, cause] :
+       {std::pair<std::string, std::string>{"NO_COLOR=1", "because NO_COLOR is set;"},
+        {"TERM=vt100", "because the terminal (TERM=vt100) shows no colours;"}}) {
+    SCOPED_TRACE(environment);
+    ConfiguratorPane run(160, 30);
+    ASSERT_TRUE(run.ready);
+    run.Start(true, environment);
+    ASSERT_TRUE(run.Shows("EXIT=1")) << run.pane.Screen();
+    EXPECT_TRUE(run.Shows("Your system is in Mono mode.  Color video required.")) << run.pane.Screen();
+    EXPECT_TRUE(run.Shows("morvacfg: the screen started in monochrome " + cause +
+                          " set MORVA_VIDEO_MODE=3 to start it in colour"))
+        << run.pane.Screen();
+  }
 }
 
 }  // namespace

@@ -14,11 +14,11 @@ using namespace crt;
 // Decodes all bytes as if they had arrived together and the Esc delay had
 // then passed; gives the keys in script-like form: a character as itself,
 // an extended key as its scan code in brackets.
-std::string DecodeAll(std::string bytes, bool utf8 = true) {
+std::string DecodeAll(std::string bytes, const KeyDialect& dialect = {}) {
   std::string keys;
   while (!bytes.empty()) {
-    DecodedKey decoded = DecodeKey(bytes, true, utf8);
-    if (decoded.consumed == 0) decoded = DecodeKey(bytes, false, utf8);
+    DecodedKey decoded = DecodeKey(bytes, true, dialect);
+    if (decoded.consumed == 0) decoded = DecodeKey(bytes, false, dialect);
     bytes.erase(0, decoded.consumed);
     if (!decoded.key) continue;
     if (decoded.key->ch == 0)
@@ -67,7 +67,10 @@ TEST(KeyDecoder, EachTerminalFamilysSequencesGiveThePcScanCodes) {
       {"modifiers in SS3 form", "\x1bO5P\x1bO1;2Q\x1bO3C", "[94][85][157]"},
       {"Alt with Enter Bksp Tab = - +", "\x1b\r\x1b\x7f\x1b\x08\x1b\t\x1b=\x1b-\x1b+",
        "[28][14][14][165][131][130][131]"},
-      {"Alt with punctuation and Esc", "\x1b[\x1b;\x1b,\x1b/\x1b\x1b", "[26][39][51][53][1]"},
+      {"Alt with punctuation", "\x1b[\x1b;\x1b,\x1b/", "[26][39][51][53]"},
+      {"xterm's modified keys: Alt-Esc, Alt-a, Shift-Tab, Ctrl-a, Esc", "\x1b[27;3;27~\x1b[27;3;97~\x1b[27;2;9~\x1b[27;5;97~\x1b[27;1;27~",
+       "[1][30][15]\x01\x1b"},
+      {"CSI u keys: Alt-Esc, Shift-Tab, Esc", "\x1b[27;3u\x1b[9;2u\x1b[27u", "[1][15]\x1b"},
       {"Alt with a key the PC has not is dropped", "\x1b\x01\x1b\xc3\xa9q", "q"},
       {"F11 F12 Shift-Tab", "\x1b[23~\x1b[24~\x1b[Z", "[133][134][15]"},
       {"keypad in application mode", "\x1bOp\x1bOk\x1bOM", "0+\r"},
@@ -86,18 +89,18 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsWaitsForItsRest) {
                                    "\x1b\x1b[A", "\xe2\x94\x80"};
   for (const auto& whole : sequences) {
     for (std::size_t cut = 1; cut < whole.size(); ++cut) {
-      const DecodedKey first = DecodeKey(whole.substr(0, cut), true, true);
+      const DecodedKey first = DecodeKey(whole.substr(0, cut), true, KeyDialect{});
       EXPECT_EQ(first.consumed, 0u) << "cut after " << cut << " of " << whole.substr(1);
     }
-    const DecodedKey full = DecodeKey(whole, true, true);
+    const DecodedKey full = DecodeKey(whole, true, KeyDialect{});
     EXPECT_EQ(full.consumed, whole.size()) << whole.substr(1);
     EXPECT_TRUE(full.key.has_value()) << whole.substr(1);
   }
 }
 
 TEST(KeyDecoder, ALoneEscIsTheEscKeyOnlyAfterTheDelay) {
-  EXPECT_EQ(DecodeKey("\x1b", true, true).consumed, 0u);
-  const DecodedKey late = DecodeKey("\x1b", false, true);
+  EXPECT_EQ(DecodeKey("\x1b", true, KeyDialect{}).consumed, 0u);
+  const DecodedKey late = DecodeKey("\x1b", false, KeyDialect{});
   EXPECT_EQ(late.consumed, 1u);
   EXPECT_EQ(late.key, std::optional<PcKey>(CharKey(27)));
   // ESC and another byte in one burst are never Esc: they are Alt with that
@@ -110,14 +113,55 @@ TEST(KeyDecoder, ALoneEscIsTheEscKeyOnlyAfterTheDelay) {
   // Esc after the delay, then a key: two keys.
   std::string keys;
   for (const std::string& burst : {std::string("\x1b"), std::string("\r")}) {
-    const DecodedKey decoded = DecodeKey(burst, false, true);
+    const DecodedKey decoded = DecodeKey(burst, false, KeyDialect{});
     keys += static_cast<char>(decoded.key->ch);
   }
   EXPECT_EQ(keys, "\x1b\r");
 }
 
+// Esc pressed twice within the delay reaches the decoder as ESC ESC: two
+// Escs, whether the bytes came together or one after the other; rxvt's Alt
+// with a cursor key still begins the same way.
+TEST(KeyDecoder, TwoQuickEscsAreTwoEscs) {
+  const SequenceCase cases[] = {
+      {"together", "\x1b\x1b", "\x1b\x1b"},
+      {"three", "\x1b\x1b\x1b", "\x1b\x1b\x1b"},
+      {"then a letter", "\x1b\x1b" "c", "\x1b[46]"},
+      {"then Enter", "\x1b\x1b\r", "\x1b[28]"},
+      {"rxvt's Alt-Up is not", "\x1b\x1b[A", "[152]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.keys) << c.terminal;
+  // The second ESC arriving while the first waits out the delay.
+  EXPECT_EQ(DecodeKey("\x1b\x1b", true, KeyDialect{}).consumed, 0u);
+  const DecodedKey first = DecodeKey("\x1b\x1b", false, KeyDialect{});
+  EXPECT_EQ(first.consumed, 1u);
+  EXPECT_EQ(first.key, std::optional<PcKey>(CharKey(27)));
+}
+
+// Shift-Tab as each terminal sends it: the Linux console's ESC TAB is
+// Alt-Tab on a terminal that sends ESC [ Z.
+TEST(KeyDecoder, ShiftTabIsWhatTheTerminalSendsForIt) {
+  const KeyDialect xterm{true, ""};
+  const KeyDialect linuxConsole{true, "\x1b\t"};
+  const struct {
+    const char* terminal;
+    const KeyDialect& dialect;
+    std::string bytes;
+    std::string keys;
+  } cases[] = {
+      {"xterm Shift-Tab", xterm, "\x1b[Z", "[15]"},
+      {"xterm Alt-Tab", xterm, "\x1b\t", "[165]"},
+      {"Linux console Shift-Tab", linuxConsole, "\x1b\t", "[15]"},
+      {"Linux console Shift-Tab twice, then Tab", linuxConsole, "\x1b\t\x1b\t\t", "[15][15]\t"},
+      {"Linux console ESC [ Z", linuxConsole, "\x1b[Z", "[15]"},
+      {"Linux console Esc alone", linuxConsole, "\x1b", "\x1b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeAll(c.bytes, c.dialect), c.keys) << c.terminal;
+  EXPECT_EQ(DecodeKey("\x1b", true, linuxConsole).consumed, 0u);
+}
+
 TEST(KeyDecoder, AltLetterIsNotEscThenTheLetter) {
-  const DecodedKey alt = DecodeKey("\x1b" "a", true, true);
+  const DecodedKey alt = DecodeKey("\x1b" "a", true, KeyDialect{});
   EXPECT_EQ(alt.consumed, 2u);
   EXPECT_EQ(alt.key, std::optional<PcKey>(ExtendedKey(30)));
   // Alt-O followed at once by another key is not taken for ESC O.
@@ -125,7 +169,7 @@ TEST(KeyDecoder, AltLetterIsNotEscThenTheLetter) {
 }
 
 TEST(KeyDecoder, WithoutUtf8HighBytesAreDropped) {
-  EXPECT_EQ(DecodeAll("x\xc3\xa9y", false), "xy");
+  EXPECT_EQ(DecodeAll("x\xc3\xa9y", KeyDialect{false, ""}), "xy");
 }
 
 }  // namespace

@@ -172,4 +172,27 @@ TEST(KeyScript, KeysFromAPipeComeBeforeItsEnd) {
   }
 }
 
+// When the program has ended no key is wanted: the checks after the last
+// key that have come are served, and a pipe still open is not waited on.
+TEST(KeyScript, TheFinalChecksDoNotWaitForAPipeToClose) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "a<?no such text>", 16), 16);
+  std::unique_ptr<KeySource> keys = MakeStreamKeySource(fds[0], true, "from a pipe");
+  EXPECT_EQ(keys->TakeKey(), CharKey('a'));
+  try {
+    keys->ServeFinalChecks();
+    ADD_FAILURE() << "the check that had come was not served";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 4);
+  }
+  // The pipe stays open and holds nothing more: the end is not waited for.
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "a", 1), 1);
+  keys = MakeStreamKeySource(fds[0], true, "from a pipe");
+  EXPECT_EQ(keys->TakeKey(), CharKey('a'));
+  keys->ServeFinalChecks();
+  close(fds[1]);
+}
+
 }  // namespace

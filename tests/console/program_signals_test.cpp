@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 
 #include "dos/byte_file.h"
@@ -20,6 +21,10 @@ namespace {
 // file) and C:\SUB\MORVA.DIC (a byte file) and makes the new C:\SUB\NEW.LSP,
 // then tells the parent through the pipe and waits for the signal.
 [[noreturn]] void RunUntilSignalled(const ScratchTree& tree, int ready) {
+  // The run keeps a signal ignored that it was started with ignored, as a
+  // job in the background of a shell without job control is: the child
+  // starts as one in the foreground would, or the signal never ends it.
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, SIG_DFL);
   setenv("MORVA_SCREEN", "headless", 1);
   setenv("MORVA_KEYS", "", 1);
   setenv("MORVA_DRIVES", ("C=" + tree.Path("c").string()).c_str(), 1);

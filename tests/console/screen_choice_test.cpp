@@ -19,10 +19,10 @@ TEST(ScreenChoice, OutputAndKeyScriptDecideUnlessMorvaScreenDoes) {
     const char* why;
   };
   const Case cases[] = {
-      {"", true, false, true, false, "a person at the terminal"},
-      {"", true, true, true, false, "a script shown on the terminal"},
-      {"", false, false, true, true, "output to a pipe or a file, keys from the terminal"},
-      {"", false, true, false, true, "an unattended run"},
+      {nullptr, true, false, true, false, "a person at the terminal"},
+      {nullptr, true, true, true, false, "a script shown on the terminal"},
+      {nullptr, false, false, true, true, "output to a pipe or a file, keys from the terminal"},
+      {nullptr, false, true, false, true, "an unattended run"},
       {"headless", true, false, false, true, "headless forced on a terminal"},
       {"headless", false, false, false, true, "headless forced with the keyboard"},
       {"terminal", false, true, true, true, "terminal forced for a script with its output kept"},
@@ -36,7 +36,9 @@ TEST(ScreenChoice, OutputAndKeyScriptDecideUnlessMorvaScreenDoes) {
 }
 
 TEST(ScreenChoice, AnyOtherRequestIsRefused) {
-  for (const char* requested : {"Headless", "tty", " terminal"}) {
+  // Set, but empty, is no request either: a variable meant to hold a
+  // setting that holds none is refused as every other variable is.
+  for (const char* requested : {"Headless", "tty", " terminal", ""}) {
     try {
       ChooseScreen(requested, false, false);
       ADD_FAILURE() << requested;

@@ -119,3 +119,28 @@ TEST(AttributeRender, ColourAndMonochromeRenderings) {
 }
 
 }  // namespace
+
+// A terminal one row short shows 24 rows from the view's first: the screen
+// is drawn anew for a new view, each screen row on the terminal row below
+// the view's top, and the rows outside it are never sent.
+TEST_F(Writer, AViewOf24RowsPutsItsFirstRowAtTheTop) {
+  HideCursor();
+  WriteAt(1, 1, "title", 0x07);
+  WriteAt(24, 1, "row24", 0x07);
+  WriteAt(25, 1, "row25", 0x07);
+  Update();
+  writer.SetView(2, 24);
+  const std::string shifted = Update();
+  EXPECT_EQ(shifted.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << shifted;
+  EXPECT_EQ(shifted.find("title"), std::string::npos) << shifted;
+  EXPECT_NE(shifted.find("\x1b[23;1H" "row24"), std::string::npos) << shifted;
+  EXPECT_NE(shifted.find("\x1b[24;1H" "row25"), std::string::npos) << shifted;
+  // Within the view, changes go where the view puts them.
+  WriteAt(12, 34, "x", 0x07);
+  EXPECT_EQ(Update(), "\x1b[11;34Hx");
+  writer.SetView(1, 24);
+  const std::string back = Update();
+  EXPECT_NE(back.find("title"), std::string::npos) << back;
+  EXPECT_EQ(back.find("row25"), std::string::npos) << back;
+  EXPECT_EQ(Update(), "");
+}

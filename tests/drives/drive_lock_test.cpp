@@ -54,6 +54,8 @@ TEST_F(DriveLockTest, AProgramOnAnOverlappingTreeNamesTheHolderAndGivesUp) {
     const ProcessRun run = MakeDictionary(folder);
     EXPECT_EQ(run.code, drives::kExitDrivesInUse);
     EXPECT_NE(run.err.find("(process " + std::to_string(getpid()) + ")"), std::string::npos) << run.err;
+    // The tool's own drive is no drive the user knows.
+    EXPECT_EQ(run.err.find("drive C:"), std::string::npos) << run.err;
     EXPECT_FALSE(tree.Exists(folder + "/X.DIC"));
   }
   // Beside it: a separate tree.

@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes as a terminal sends them, decoded into keys
 // as the terminal's key source does (what has arrived while more may
-// follow, then after the Esc delay what is left), with and without UTF-8.
+// follow, then after the Esc delay what is left), with and without UTF-8,
+// and as from the Linux console, whose Shift-Tab is ESC TAB.
 // Besides the sanitizers it checks that every call either uses bytes or,
 // while more may follow, waits; that after the delay every call uses bytes,
 // so decoding always ends; that bytes arriving one at a time give what they
@@ -23,23 +24,24 @@ constexpr std::size_t kLookAhead = 40;
 // Every beginning of the bytes that the decoder decides on must give the
 // decision that all the bytes give: the rest of a sequence arriving late
 // does not change what it is.
-void RequireSameAsArriving(std::string_view bytes, const crt::DecodedKey& decoded, bool utf8) {
+void RequireSameAsArriving(std::string_view bytes, const crt::DecodedKey& decoded,
+                           const crt::KeyDialect& dialect) {
   const std::size_t longest = std::min(bytes.size(), decoded.consumed + kLookAhead);
   for (std::size_t arrived = 1; arrived < longest; ++arrived) {
-    const crt::DecodedKey early = crt::DecodeKey(bytes.substr(0, arrived), true, utf8);
+    const crt::DecodedKey early = crt::DecodeKey(bytes.substr(0, arrived), true, dialect);
     fuzz::Require(early.consumed == 0 || (early.consumed == decoded.consumed && early.key == decoded.key),
                   "bytes arriving one at a time give what they give at once");
   }
 }
 
-void DecodeAll(std::string_view bytes, bool utf8) {
+void DecodeAll(std::string_view bytes, const crt::KeyDialect& dialect) {
   while (!bytes.empty()) {
-    crt::DecodedKey decoded = crt::DecodeKey(bytes, true, utf8);
+    crt::DecodedKey decoded = crt::DecodeKey(bytes, true, dialect);
     fuzz::Require(decoded.consumed <= bytes.size(), "the decoder uses only the bytes it has");
     if (decoded.consumed > 0) {
-      RequireSameAsArriving(bytes, decoded, utf8);
+      RequireSameAsArriving(bytes, decoded, dialect);
     } else {
-      decoded = crt::DecodeKey(bytes, false, utf8);
+      decoded = crt::DecodeKey(bytes, false, dialect);
       fuzz::Require(decoded.consumed > 0 && decoded.consumed <= bytes.size(),
                     "after the delay the decoder uses bytes");
     }
@@ -54,7 +56,8 @@ void DecodeAll(std::string_view bytes, bool utf8) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  DecodeAll(bytes, true);
-  DecodeAll(bytes, false);
+  DecodeAll(bytes, crt::KeyDialect{true, ""});
+  DecodeAll(bytes, crt::KeyDialect{false, ""});
+  DecodeAll(bytes, crt::KeyDialect{true, "\x1b\t"});
   return 0;
 }

@@ -2,6 +2,7 @@
 // colour frame to the final screen and back to the shell prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "support/scratch_tree.h"
 #include "support/tmux_pane.h"
+#include "support/tree_state.h"
 
 namespace {
 
@@ -132,12 +134,94 @@ TEST(Terminal, SampleInstallationAnsweredByHand) {
 }
 
 // The installer alone in the terminal, started in a host folder of the
-// tree, with the drives given.
+// tree, with the drives given; its exit code follows below the screen.
 std::string InstallerShell(const ScratchTree& tree, const std::string& startDir,
                            const std::string& drives) {
   const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
   return "cd " + TmuxPane::Quote(tree.Path(startDir).string()) + " && " + kProgramEnvironment +
-         " MORVA_DRIVES=" + TmuxPane::Quote(drives) + " " + TmuxPane::Quote(program) + "; sleep 60";
+         " MORVA_DRIVES=" + TmuxPane::Quote(drives) + " " + TmuxPane::Quote(program) + "; echo EXIT=$?; sleep 60";
+}
+
+// The sample world below a folder of the tree: the distribution as A:, the
+// sample drive C:; gives the drives.
+std::string SampleWorldIn(ScratchTree& tree, const std::string& folder) {
+  const fs::path examples = fs::path(MORVA_SOURCE_DIR) / "examples";
+  fs::copy(examples / "distribution", tree.Dir(folder + "/a"), fs::copy_options::recursive);
+  fs::copy(examples / "drive-c", tree.Dir(folder + "/c"), fs::copy_options::recursive);
+  return "A=" + tree.Path(folder + "/a").string() + ",floppy1440;C=" + tree.Path(folder + "/c").string();
+}
+
+// Whether the 24 rows of a terminal one row short are the first 24 of the
+// 80x25 screen.
+bool ShowsTheFirst24Rows(TmuxPane& full, TmuxPane& oneShort) {
+  const std::vector<std::string> all = full.Rows(true), shown = oneShort.Rows(true);
+  return all.size() == 25 && shown.size() == 24 && std::equal(shown.begin(), shown.end(), all.begin());
+}
+
+TEST(Terminal, AnInstallationOn80x24ShowsThe80x25ScreenButItsRow25) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  // The same Installation typed into a terminal of 80x25 and one of 80x24:
+  // at every step the shorter shows rows 1 to 24 of the other, colours
+  // included, the question and the cursor among them; row 25 is never used.
+  ScratchTree tree;
+  TmuxPane full(InstallerShell(tree, "full/a", SampleWorldIn(tree, "full")), 80, 25);
+  TmuxPane oneShort(InstallerShell(tree, "short/a", SampleWorldIn(tree, "short")), 80, 24);
+  const std::pair<const char*, const char*> answers[] = {
+      {"Installation or Configuration? [I/c]", "i"},
+      {"Enter 1 or 2:", ""},
+      {"MORVA Directory:", "C:\\MORVA"},
+      {"Retry, Quit or Create it? [R/q/c]", "c"},
+  };
+  for (const auto& [question, answer] : answers) {
+    ASSERT_TRUE(full.WaitForText(question)) << full.Screen();
+    ASSERT_TRUE(oneShort.WaitForText(question)) << oneShort.Screen();
+    ASSERT_TRUE(oneShort.WaitFor([&](const auto&) { return ShowsTheFirst24Rows(full, oneShort); }))
+        << question << "\n" << full.Screen() << oneShort.Screen();
+    full.SendLine(answer);
+    oneShort.SendLine(answer);
+  }
+  // Enter to every other question, each when both terminals show the same
+  // screen and the cursor on the same row.
+  for (int answers = 0; answers < 80 && full.Screen().find("installation completed") == std::string::npos;
+       ++answers) {
+    ASSERT_TRUE(oneShort.WaitFor([&](const auto&) {
+      return ShowsTheFirst24Rows(full, oneShort) && full.CursorRow() == oneShort.CursorRow();
+    })) << full.Screen() << oneShort.Screen();
+    const std::vector<std::string> before = full.Rows();
+    full.SendKeys("Enter");
+    oneShort.SendKeys("Enter");
+    full.WaitFor([&](const auto& rows) { return rows != before; }, 5000ms);
+  }
+  ASSERT_TRUE(full.WaitForText("EXIT=0")) << full.Screen();
+  ASSERT_TRUE(oneShort.WaitForText("EXIT=0")) << oneShort.Screen();
+  const std::vector<std::string> rows = oneShort.Rows();
+  EXPECT_EQ(rows[0], " MORVA v4.03 installation completed 03/14/92.");
+  EXPECT_EQ(rows[11].substr(31), " ACAD.PGP     : Add MORVA");
+  EXPECT_EQ(tree.Read("short/c/ACAD/ACAD.PGP"), tree.Read("full/c/ACAD/ACAD.PGP"));
+  EXPECT_EQ(tree.Read("short/c/MORVA/MORVA.CFG"), tree.Read("full/c/MORVA/MORVA.CFG"));
+}
+
+TEST(Terminal, CtrlCEndsTheInstallerOnATerminalTooSmall) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  // At 60x20 the message names the size needed and the way out, broken
+  // between words; other keys answer nothing, Ctrl-C ends the run as at
+  // full size.
+  ScratchTree tree;
+  TmuxPane tmux(InstallerShell(tree, "world/a", SampleWorldIn(tree, "world")), 60, 20);
+  ASSERT_TRUE(tmux.WaitForText("Please make this terminal at least 80x24 (it is now 60x20).")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForText("Press Ctrl-C to end the installation.")) << tmux.Screen();
+  tmux.SendKeys("c Enter");
+  std::this_thread::sleep_for(300ms);
+  // Grown, it shows the first question still unanswered.
+  tmux.Resize(80, 24);
+  ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(tmux.Screen().find("Enter 1 or 2:"), std::string::npos) << tmux.Screen();
+  tmux.Resize(60, 20);
+  ASSERT_TRUE(tmux.WaitForText("(it is now 60x20)")) << tmux.Screen();
+  tmux.SendKeys("C-c");
+  ASSERT_TRUE(tmux.WaitForText("EXIT=5")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForText("MORVA installation aborted.")) << tmux.Screen();
 }
 
 TEST(Terminal, TheSearchShowsEachDirectoryItEntersWhileItWalks) {
@@ -265,6 +349,67 @@ TEST(Terminal, OutputIntoAPipeStillDrawsOnTheTerminal) {
   ASSERT_TRUE(tmux.WaitFor([&](const auto&) { return tree.Exists("modes-after"); }));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(tree.Read("modes-after"), tree.Read("modes-before"));
+}
+
+// Keys fed through a pipe a few at a time, with pauses, cut inside named
+// keys and screen checks: each is read when a key is wanted, and one that
+// has not come yet is waited for. The Installation ends as the same one
+// from the key file does, every file alike, dates included (the clock
+// stands still).
+TEST(Terminal, KeysFromASlowPipeAreWaitedForAndInstallAsTheKeyFileDoes) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchTree tree;
+  const std::string pipedDrives = SampleWorldIn(tree, "piped");
+  const std::string filedDrives = SampleWorldIn(tree, "filed");
+  SetAllTimes(tree.Path("piped"), 700000000);
+  SetAllTimes(tree.Path("filed"), 700000000);
+  const fs::path keyFile = fs::path(MORVA_SOURCE_DIR) / "examples" / "install-into-c-morva.keys";
+  const std::string script = ScratchTree::ReadHost(keyFile);
+  // The sample key file's machine can set the keyboard's rate.
+  const std::string environment = "env -u MORVA_BIOS MORVA_TODAY=1992-03-14T10:02:12 ";
+  std::string pieces;
+  for (std::size_t at = 0, piece = 0; at < script.size(); at += 37, ++piece) {
+    const std::string name = "piece" + std::to_string(piece);
+    tree.Write(name, script.substr(at, 37));
+    pieces += "cat " + TmuxPane::Quote(tree.Path(name).string()) + "; sleep 0.2; ";
+  }
+  const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
+  TmuxPane tmux("cd " + TmuxPane::Quote(tree.Path("piped/a").string()) + " && (" + pieces + ") | " +
+                    kProgramEnvironment + " MORVA_DRIVES=" + TmuxPane::Quote(pipedDrives) + " " + environment +
+                    TmuxPane::Quote(program) + "; echo EXIT=$?; sleep 60",
+                80, 30);
+  ASSERT_TRUE(tmux.WaitForText("EXIT=0")) << tmux.Screen();
+  EXPECT_EQ(tmux.Rows()[0], " MORVA v4.03 installation completed 03/14/92.");
+
+  TmuxPane filed("cd " + TmuxPane::Quote(tree.Path("filed/a").string()) + " && " + kProgramEnvironment +
+                     " MORVA_SCREEN=headless MORVA_KEYS_FILE=" + TmuxPane::Quote(keyFile.string()) +
+                     " MORVA_DRIVES=" + TmuxPane::Quote(filedDrives) + " " + environment + TmuxPane::Quote(program) +
+                     " >/dev/null; echo EXIT=$?; sleep 60",
+                 80, 30);
+  ASSERT_TRUE(filed.WaitForText("EXIT=0")) << filed.Screen();
+  EXPECT_TRUE(SameTree(StateBelow(tree.Path("filed")), StateBelow(tree.Path("piped"))));
+}
+
+// A standard input of /dev/null, or none, is no key script: the keys come
+// from the terminal, and no "key script ended" stops the run.
+TEST(Terminal, WithoutAScriptOnStandardInputTheKeysComeFromTheTerminal) {
+  if (!TmuxPane::Available()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* input : {"</dev/null", "<&-"}) {
+    SCOPED_TRACE(input);
+    ScratchTree tree;
+    const std::string drives = SampleWorldIn(tree, "world");
+    const std::string program = std::string(MORVA_BINARY_DIR) + "/src/installer/morvain";
+    TmuxPane tmux("cd " + TmuxPane::Quote(tree.Path("world/a").string()) + " && " + kProgramEnvironment +
+                      " MORVA_DRIVES=" + TmuxPane::Quote(drives) + " " + TmuxPane::Quote(program) + " " + input +
+                      "; echo EXIT=$?; sleep 60",
+                  80, 30);
+    ASSERT_TRUE(tmux.WaitForText("Installation or Configuration? [I/c]")) << tmux.Screen();
+    tmux.SendLine("c");
+    ASSERT_TRUE(tmux.WaitForText("Enter 1 or 2:")) << tmux.Screen();
+    tmux.SendKeys("C-c");
+    ASSERT_TRUE(tmux.WaitForText("EXIT=5")) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("key script"), std::string::npos) << tmux.Screen();
+  }
 }
 
 }  // namespace

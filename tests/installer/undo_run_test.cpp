@@ -277,6 +277,10 @@ TEST(Undo, AnUndoThatMeetsAFailingDiskFinishesOrChangesNothing) {
     const long calls = SweepDiskFaults(hostError, {
         [&] {
           world.Make(kSampleRuns[1].makeWorld);
+          // A day after the first: the files the re-installation rewrites
+          // differ from the first run's by their date too, even those it
+          // writes with the same bytes, so the undo has each to put back.
+          world.tree->SetEnv("MORVA_TODAY", "1992-03-15");
           ASSERT_EQ(RunWholeInstaller(*world.tree, kNextInstallationKeys).exitCode, 0);
           installed = DrivesOf(*world.tree);
         },

@@ -156,7 +156,9 @@ TEST_F(OtherUserTest, ALockOnAFolderTheUserCannotReadHoldsTheUsersRunOff) {
   const ProcessRun run = Run(kMorvadic, {"new", tree.Path("locked/world/c/MORVA/X.DIC").string()}, "", ".");
   drives::UnlockDrives();
   EXPECT_EQ(run.code, drives::kExitDrivesInUse) << run.err;
-  EXPECT_NE(run.err.find(tree.Path("locked").string() + ", above drive C:"), std::string::npos) << run.err;
+  // The tool names its own drive as the directory it is, not as a drive.
+  EXPECT_NE(run.err.find(tree.Path("locked").string() + ", above the dictionary's directory"), std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("is in use by morvain (process " + std::to_string(getpid()) + ")"), std::string::npos)
       << run.err;
   EXPECT_FALSE(tree.Exists("locked/world/c/MORVA/X.DIC"));

@@ -8,11 +8,11 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
 
+#include "support/proc_files.h"
 #include "support/scratch_tree.h"
 #include "support/tmux_pane.h"
 
@@ -42,9 +42,10 @@ std::vector<std::string> TemporaryFiles(const fs::path& root) {
 // one under a hidden temporary name.
 bool WritesUnfinishedFile(pid_t pid, const fs::path& dir) {
   const std::string prefix = dir.string() + "/";
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
   std::error_code error;
-  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-    const std::string target = fs::read_symlink(fd.path(), error).string();
+  for (const std::string& fd : ProcEntries(fds)) {
+    const std::string target = fs::read_symlink(fds + fd, error).string();
     if (error || target.rfind(prefix, 0) != 0) continue;
     const std::string name = target.substr(prefix.size());
     if (name.rfind("#", 0) == 0 || name.rfind(".morva-", 0) == 0) return true;
@@ -95,8 +96,7 @@ class SignalInTerminal : public ::testing::Test {
 
   // The state letter of a process in /proc (R, S, T, ...).
   static char State(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::string text = ProcText("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = text.rfind(')');
     return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
   }
@@ -191,17 +191,11 @@ TEST_F(SignalInTerminal, MorvainCtrlCWhileItsSearchWalksOnTwoThreads) {
   ASSERT_TRUE(pane.WaitForText("Installation or Configuration? [I/c]")) << pane.Screen();
   const pid_t program = pane.ProgramPid();
   pane.SendLine("c");
-  auto threads = [&] {
-    std::error_code error;
-    int count = 0;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(program) + "/task", error))
-      count += task.is_directory();
-    return count;
-  };
+  auto threads = [&] { return ProcEntries("/proc/" + std::to_string(program) + "/task").size(); };
   ASSERT_TRUE(StopWhen(program, [&] {
     const std::string screen = pane.Screen();
     return screen.find(":\\") != std::string::npos && screen.find("Enter 1 or 2:") == std::string::npos &&
-           threads() == 2;
+           threads() == 2u;
   })) << pane.Screen();
   pane.SendKeys("C-c");
   std::this_thread::sleep_for(100ms);  // for tmux to hand the key to the terminal

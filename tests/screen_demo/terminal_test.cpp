@@ -173,6 +173,20 @@ TEST_F(DemoInTerminal, KeysArriveAsThePcCodes) {
   EXPECT_TRUE(WaitForKeysEnding(pane, "130 196")) << pane.Screen();
 }
 
+// ESC TAB is Shift-Tab from the Linux console, whose terminfo says so, and
+// Alt-Tab from xterm; two Escs typed at once are two Escs on both.
+TEST_F(DemoInTerminal, ShiftTabAndTwoQuickEscsAsTheTerminalSendsThem) {
+  for (const auto& [term, shiftTab] : {std::pair<std::string, std::string>{"linux", "115"}, {"xterm", "265"}}) {
+    SCOPED_TRACE(term);
+    TmuxPane pane(Command("TERM=" + term));
+    Start(pane);
+    pane.SendKeys("\x1b\t", true);
+    EXPECT_TRUE(WaitForKeysEnding(pane, shiftTab)) << pane.Screen();
+    pane.SendKeys("\x1b\x1b", true);
+    EXPECT_TRUE(WaitForKeysEnding(pane, shiftTab + " 27 27")) << pane.Screen();
+  }
+}
+
 TEST_F(DemoInTerminal, ANormalEndLeavesTheScreenAndGivesTheTerminalBack) {
   TmuxPane pane(Command());
   Start(pane);
@@ -295,7 +309,7 @@ TEST_F(DemoInTerminal, TheScreenMovesWhileTheProgramWorksWithoutWaiting) {
 
 TEST_F(DemoInTerminal, ASmallTerminalIsToldAndTheScreenComesWhenItGrows) {
   TmuxPane pane(Command(), 70, 20);
-  ASSERT_TRUE(pane.WaitForText("Please make this terminal at least 80x25 (it is now 70x20).")) << pane.Screen();
+  ASSERT_TRUE(pane.WaitForText("Please make this terminal at least 80x24 (it is now 70x20).")) << pane.Screen();
   pane.Resize(100, 30);
   Start(pane);
   pane.SendKeys("q");

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/command_output.h"
+#include "support/proc_files.h"
 
 // The start of a shell line that runs one of the programs in a pane as a
 // user would: without the variables that a test run may have set, on a
@@ -76,16 +77,17 @@ class TmuxPane {
   }
 
   std::string PaneTty() { return Trim(Tmux("display-message -p -t test '#{pane_tty}'")); }
+  // The row of the pane's cursor, from 0.
+  int CursorRow() { return std::atoi(Trim(Tmux("display-message -p -t test '#{cursor_y}'")).c_str()); }
   // Whether the pane shows its cursor.
   bool CursorShown() { return Trim(Tmux("display-message -p -t test '#{cursor_flag}'")) == "1"; }
   int PanePid() { return std::stoi(Tmux("display-message -p -t test '#{pane_pid}'")); }
   // The program that the pane's shell runs: its one child; 0 when none.
   pid_t ProgramPid() {
     const int shell = PanePid();
-    std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
-    pid_t pid = 0;
-    children >> pid;
-    return pid;
+    const std::string children =
+        ProcText("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+    return static_cast<pid_t>(std::atol(children.c_str()));
   }
 
   // Waits up to 20 seconds, or the time given, for the rows to satisfy a

@@ -4,6 +4,7 @@
 // nanosecond, permissions and user.DOSATTRIB.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -43,6 +44,15 @@ inline TreeState DrivesOf(const ScratchTree& tree) {
   for (const std::string dir : {"a", "c", "d"})
     for (const auto& [path, state] : StateBelow(tree.Path(dir))) drives[dir + "/" + path] = state;
   return drives;
+}
+
+// Gives every entry below a folder, and the folder, one time, so that two
+// copies of a world are alike to the nanosecond.
+inline void SetAllTimes(const fs::path& root, std::time_t when) {
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    utimensat(AT_FDCWD, entry.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+  utimensat(AT_FDCWD, root.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 // Whether two trees are the same; the failure names what differs.

@@ -80,7 +80,8 @@ DictionaryFile MapDictionaryFile(const std::string& hostPath) {
   dos::MapDrive('C', path.parent_path().string());
   // The dictionary may lie on a drive an installer is writing to: the tool
   // waits for it or gives up, as a second installer would.
-  drives::LockDrives([](const std::string& message) { std::cerr << "morvadic: " << message << '\n'; });
+  drives::LockDrives([](const std::string& message) { std::cerr << "morvadic: " << message << '\n'; },
+                     "the dictionary's directory");
   // DOS matches names in any case, so the layer says whether the file is
   // there.
   const std::string dosPath = "C:\\" + name;
