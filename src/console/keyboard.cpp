@@ -93,6 +93,8 @@ char ReadKey() {
   return static_cast<char>(key.ch);
 }
 
+bool KeysCanCome() { return keyboard.source && keyboard.source->GivesKeys(); }
+
 void Idle() {
   if (keyboard.pendingScan) return;
   ServeKeyWait();
