@@ -25,8 +25,9 @@ constexpr Question kAcadLspDirectoryRetry = ChoiceQuestion("acad-lsp-directory-r
 // The lines about the files of directories that the list does not hold.
 void RefuseAnswersNotIn(const Question& question, const AcadDirList& found, const std::string& fileName) {
   for (const AnswerAbout& answer : AnswersAbout(question.name)) {
-    const bool listed = std::any_of(found.begin(), found.end(),
-                                    [&](const std::string& directory) { return AnswerKey(directory) == answer.about; });
+    const bool listed = std::any_of(found.begin(), found.end(), [&](const std::string& directory) {
+      return AnswerKey(directory) == answer.about;
+    });
     if (!listed)
       throw ProgramExit{kExitAnswersRefused,
                         AnswerLineMessage(answer.line, "the drive search found no " + fileName + " in " +

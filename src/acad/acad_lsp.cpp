@@ -117,7 +117,8 @@ void EditAcadLspFiles() {
   crt::WriteLn(" you continue, you will be asked for confirmation for each ACAD.LSP file found");
   crt::WriteLn(" on your system.  MORVA saves a backup of each original, named ACAD_LSP.OLD.");
   EditorSettings.AcadLspStatus =
-      AskChoice(kAcadLspAutomaticQuestion, "Continue with automatic ACAD.LSP installation? [Y/n]", 9, 'Y') == 'Y';
+      AskChoice(kAcadLspAutomaticQuestion, "Continue with automatic ACAD.LSP installation? [Y/n]", 9, 'Y') ==
+      'Y';
   if (!EditorSettings.AcadLspStatus) return;
 
   ClearBody(kSummaryRow);
@@ -142,7 +143,8 @@ void EditAcadLspFiles() {
   for (const std::string& directory : dirs) {
     ++position;
     AcadEditing.AcadLspDir = directory;
-    if (!InstallInAcadFile(kAcadLspFileQuestions, kLspFile, kSummaryRow, position, found, directory)) continue;
+    if (!InstallInAcadFile(kAcadLspFileQuestions, kLspFile, kSummaryRow, position, found, directory))
+      continue;
     ShowInstallingIn(kLspFile, kSummaryRow, directory);
     const std::string file = WithBackslash(directory) + kLspFile;
     if (FileExists(file) && IsProtectedLispFile(file)) {

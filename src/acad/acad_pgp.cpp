@@ -80,7 +80,8 @@ void EditAcadPgpFiles() {
   crt::WriteLn(" confirmation for each ACAD.PGP file found on your system. MORVA will save a");
   crt::WriteLn(" backup of each original, named ACAD_PGP.OLD.");
   EditorSettings.AcadPgpStatus =
-      AskChoice(kAcadPgpAutomaticQuestion, "Continue with automatic ACAD.PGP installation? [Y/n]", 9, 'Y') == 'Y';
+      AskChoice(kAcadPgpAutomaticQuestion, "Continue with automatic ACAD.PGP installation? [Y/n]", 9, 'Y') ==
+      'Y';
   if (!EditorSettings.AcadPgpStatus) return;
 
   AcadDirList& dirs = AcadDirs.AcadPgpDirs;
@@ -95,7 +96,8 @@ void EditAcadPgpFiles() {
   for (const std::string& directory : dirs) {
     ++position;
     AcadEditing.AcadPgpDir = directory;
-    if (!InstallInAcadFile(kAcadPgpFileQuestions, kPgpFile, kSummaryRow, position, found, directory)) continue;
+    if (!InstallInAcadFile(kAcadPgpFileQuestions, kPgpFile, kSummaryRow, position, found, directory))
+      continue;
     ShowInstallingIn(kPgpFile, kSummaryRow, directory);
     EditAcadPgp(directory);
     AcadEditing.AcadPgpEdited = true;

@@ -12,7 +12,7 @@ namespace {
 
 // The PC's colours by their numbers.
 const std::array<const char*, 16> kColorNames = {
-    "black",     "blue",       "green",      "cyan",       "red",         "magenta",       "brown",  "light grey",
+    "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
     "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white"};
 
 // The name an item is answered by: its label without the blanks that pad

@@ -61,10 +61,11 @@ void StartAnswers(const std::string& program, const std::string& file, const std
     const std::string key = AnswerKey(line.name);
     for (const FileAnswer& earlier : answers.lines)
       if (earlier.key == key)
-        throw AnswersFileError(AnswerLineMessage(line, "answered on line " + std::to_string(earlier.line.line) +
-                                                           " already"));
+        throw AnswersFileError(
+            AnswerLineMessage(line, "answered on line " + std::to_string(earlier.line.line) + " already"));
     const AnswerCheck checked = check(line.name, line.value);
-    if (!checked.known && strict) throw AnswersFileError(AnswerLineMessage(line, "no question has this name"));
+    if (!checked.known && strict)
+      throw AnswersFileError(AnswerLineMessage(line, "no question has this name"));
     if (!checked.refusal.empty()) throw AnswersFileError(AnswerLineMessage(line, checked.refusal));
     answers.lines.push_back({line, key, checked.known, false});
   }
@@ -89,16 +90,18 @@ TakenAnswer TakeAnswer(const std::string& name, const std::string& group, const 
   }
   if (crt::KeysCanCome()) return {AnswerFrom::Keys, ""};
   if (asking > 1)
-    throw ProgramExit{kExitKeysEnded, answers.program + ": " + Utf8(name) + " (\"" + Utf8(questionText) +
-                                          "\") is asked again, and neither the answers file nor any key answers it"};
+    throw ProgramExit{kExitKeysEnded,
+                      answers.program + ": " + Utf8(name) + " (\"" + Utf8(questionText) +
+                          "\") is asked again, and neither the answers file nor any key answers it"};
   return {AnswerFrom::Default, ""};
 }
 
 void RecordAnswer(const std::string& name, const std::string& questionText, const std::string& value,
                   AnswerFrom from) {
   const std::string key = AnswerKey(name);
-  const auto earlier = std::find_if(answers.settled.begin(), answers.settled.end(),
-                                    [&](const SettledAnswer& settled) { return AnswerKey(settled.answer.name) == key; });
+  const auto earlier =
+      std::find_if(answers.settled.begin(), answers.settled.end(),
+                   [&](const SettledAnswer& settled) { return AnswerKey(settled.answer.name) == key; });
   answers.settled.erase(earlier, answers.settled.end());
   answers.settled.push_back({{questionText, name, value}, from});
 }
@@ -121,12 +124,13 @@ std::vector<std::string> AnswerNotes(bool runEnded) {
   std::vector<std::string> notes;
   for (const FileAnswer& line : answers.lines) {
     if (!line.known) notes.push_back(AnswerLineMessage(line.line, "no question has this name; not used"));
-    else if (!line.used && runEnded) notes.push_back(AnswerLineMessage(line.line, "not asked in this run; not used"));
+    else if (!line.used && runEnded)
+      notes.push_back(AnswerLineMessage(line.line, "not asked in this run; not used"));
   }
   for (const SettledAnswer& settled : answers.settled)
     if (settled.from == AnswerFrom::Default)
-      notes.push_back(answers.program + ": " + Utf8(settled.answer.name) + " (\"" + Utf8(settled.answer.questionText) +
-                      "\") had no answer and took its default: " +
+      notes.push_back(answers.program + ": " + Utf8(settled.answer.name) + " (\"" +
+                      Utf8(settled.answer.questionText) + "\") had no answer and took its default: " +
                       (settled.answer.value.empty() ? "an empty field" : Utf8(settled.answer.value)));
   return notes;
 }

@@ -28,7 +28,8 @@ void CompleteRun() {
   crt::WriteLn(" If you wish, you may print a record of this MORVA configuration to the");
   crt::WriteLn(" default printer.");
   const std::string port = EditorSettings.PrinterPort;
-  if (AskChoice(kPrintRecordQuestion, "Print configuration record to " + port + "? " + "[y/N]", 8, 'N') == 'N') {
+  if (AskChoice(kPrintRecordQuestion, "Print configuration record to " + port + "? " + "[y/N]", 8, 'N') ==
+      'N') {
     return;
   }
   crt::Write(" Printing...");

@@ -110,8 +110,8 @@ void AskAccelerator() {
              " This computer may not be in this category.  Therefore a MORVA safeguard will",
              " normally disable the accelerator, but this can be overridden at your option."});
     EditorSettings.SafeguardOverride =
-        AskYesNo(kSafeguardOverride, "Enable the typematic rate accelerator by overriding the safeguard? ", row,
-                 EditorSettings.SafeguardOverride);
+        AskYesNo(kSafeguardOverride, "Enable the typematic rate accelerator by overriding the safeguard? ",
+                 row, EditorSettings.SafeguardOverride);
   }
 }
 
@@ -132,8 +132,9 @@ void AskSpeedPermanent() {
            " speed active when you leave the MORVA editor.  The speedup will be apparent",
            " even in other applications, at least until you reboot the machine or another",
            " application resets the rate."});
-  EditorSettings.SpeedPermanent = AskYesNo(kSpeedPermanent, "Make the speed setting permanent when exiting MORVA? ",
-                                           row, EditorSettings.SpeedPermanent);
+  EditorSettings.SpeedPermanent =
+      AskYesNo(kSpeedPermanent, "Make the speed setting permanent when exiting MORVA? ", row,
+               EditorSettings.SpeedPermanent);
 }
 
 void AskInsertMode() {
@@ -215,7 +216,8 @@ void AskVideoMode() {
            " 80x25 Color, or either 80x43 EGA or 80x50 VGA Color.  Color modes are",
            " ignored if the appropriate hardware is not present and active."});
   const bool anyForced = s.ForceMono || s.ForceColor || s.ForceEgaVga;
-  if (!AskYesNo(kForceVideoMode, "Do you wish to force a video mode other than the current? ", row, anyForced)) {
+  if (!AskYesNo(kForceVideoMode, "Do you wish to force a video mode other than the current? ", row,
+                anyForced)) {
     s.ForceMono = s.ForceColor = s.ForceEgaVga = false;
     return;
   }
@@ -273,8 +275,9 @@ void AskMemoryManagement() {
            " active at any one time - boosting MORVA's performance.  The inactive MORVA",
            " routines will automatically load as you need them.  Although we recommend",
            " you use this memory management, it can be disabled."});
-  EditorSettings.MemoryManagement = AskYesNo(kMemoryManagement, "Do you want to use MORVA's memory management? ",
-                                             row, EditorSettings.MemoryManagement);
+  EditorSettings.MemoryManagement =
+      AskYesNo(kMemoryManagement, "Do you want to use MORVA's memory management? ", row,
+               EditorSettings.MemoryManagement);
 }
 
 void AskSortingCoordinates() {
@@ -349,12 +352,12 @@ void AskPlotterDriver() {
 
 const std::vector<const Question*>& SettingsQuestions() {
   static const std::vector<const Question*> questions = {
-      &kCodeTranslation, &kSortOrder,       &kAccelerator,      &kSafeguardOverride, &kAcceleratorSpeed,
-      &kSpeedPermanent,  &kStartInInsert,   &kAutoIndent,       &kTabSize,           &kTabMode,
-      &kWordWrap,        &kWrapColumn,      &kSqueeze,          &kForceVideoMode,    &kForceMono,
-      &kForceColor,      &kForceEgaVga,     &kMouseSupport,     &kPrinterPort,       &kSpellCache,
-      &kMemoryManagement, &kInsertPointSort, &kTextPitch,       &kTableTolerance,    &kRestoreFeature,
-      &kUseBatchFile,    &kComPortResets,   &kPlotterNone};
+      &kCodeTranslation,  &kSortOrder,       &kAccelerator,  &kSafeguardOverride, &kAcceleratorSpeed,
+      &kSpeedPermanent,   &kStartInInsert,   &kAutoIndent,   &kTabSize,           &kTabMode,
+      &kWordWrap,         &kWrapColumn,      &kSqueeze,      &kForceVideoMode,    &kForceMono,
+      &kForceColor,       &kForceEgaVga,     &kMouseSupport, &kPrinterPort,       &kSpellCache,
+      &kMemoryManagement, &kInsertPointSort, &kTextPitch,    &kTableTolerance,    &kRestoreFeature,
+      &kUseBatchFile,     &kComPortResets,   &kPlotterNone};
   return questions;
 }
 

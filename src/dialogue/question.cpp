@@ -77,8 +77,8 @@ std::string AskedName(const Asking& asking) {
 std::string RefusalOf(const Question& question, const std::string& value) {
   for (char ch : value)
     if (!FieldTakes(question.kind, ch))
-      return "\"" + crt::Cp437TextToUtf8(std::string(1, ch)) + "\" cannot be typed in its field, which takes " +
-             FieldTakesText(question.kind);
+      return "\"" + crt::Cp437TextToUtf8(std::string(1, ch)) +
+             "\" cannot be typed in its field, which takes " + FieldTakesText(question.kind);
   if (static_cast<int>(value.size()) > question.width)
     return "longer than its field of " + std::to_string(question.width) +
            (question.width == 1 ? " character" : " characters");

@@ -19,12 +19,13 @@ const Question kSetupModeQuestion = ChoiceQuestion("setup-mode", "IC");
 const Question kAutoLispKindQuestion = IntegerQuestion("autolisp-kind", 1, 2, 1);
 
 const DirectoryQuestions kEditorDirectoryQuestions{&kDirectory, &kDirectoryRetry, &kCreateDirectory};
-const DirectoryQuestions kDictionaryDirectoryQuestions{&kDictionaryDirectory, &kDictionaryDirectoryRetry, nullptr};
+const DirectoryQuestions kDictionaryDirectoryQuestions{&kDictionaryDirectory, &kDictionaryDirectoryRetry,
+                                                       nullptr};
 
 const std::vector<const Question*>& InstallerQuestions() {
   static const std::vector<const Question*> questions = [] {
-    std::vector<const Question*> all = {&kSetupModeQuestion,   &kAutoLispKindQuestion,    &kDirectory,
-                                        &kDirectoryRetry,      &kCreateDirectory,         &kDictionaryDirectory,
+    std::vector<const Question*> all = {&kSetupModeQuestion, &kAutoLispKindQuestion, &kDirectory,
+                                        &kDirectoryRetry,    &kCreateDirectory,      &kDictionaryDirectory,
                                         &kDictionaryDirectoryRetry};
     all.insert(all.end(), SettingsQuestions().begin(), SettingsQuestions().end());
     all.insert(all.end(), AcadQuestions().begin(), AcadQuestions().end());

@@ -123,7 +123,8 @@ std::optional<int> AnswerCommandLine(const char* name, const char* helpText, int
   if (const char* unexpected = ReadRunOptions(argc, argv, options))
     return Refuse(name, std::string("unexpected argument \"") + unexpected + "\"");
   // The variable names the answers file of every run that names none.
-  if (const char* file = std::getenv("MORVA_ANSWERS"); options.answersFile.empty() && file) options.answersFile = file;
+  if (const char* file = std::getenv("MORVA_ANSWERS"); options.answersFile.empty() && file)
+    options.answersFile = file;
   if (options.strictAnswers && options.answersFile.empty())
     return Refuse(name, "--strict without an answers file to check (--answers FILE or MORVA_ANSWERS)");
   return std::nullopt;
