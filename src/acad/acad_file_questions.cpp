@@ -48,9 +48,9 @@ const AcadFileQuestions kAcadLspFileQuestions{&kAcadLspInstall,
 
 const std::vector<const Question*>& AcadQuestions() {
   static const std::vector<const Question*> questions = {
-      &kSearchDrivesQuestion,  &kAcadPgpAutomaticQuestion, &kAcadPgpInstall,
-      &kAcadPgpDirectory,      &kAcadPgpDirectoryRetry,    &kAcadLspAutomaticQuestion,
-      &kRemoveOldFunctionsQuestion, &kAcadLspInstall,      &kAcadLspDirectory,
+      &kSearchDrivesQuestion,     &kAcadPgpAutomaticQuestion,   &kAcadPgpInstall,
+      &kAcadPgpDirectory,         &kAcadPgpDirectoryRetry,      &kAcadLspAutomaticQuestion,
+      &kRemoveOldFunctionsQuestion, &kAcadLspInstall,           &kAcadLspDirectory,
       &kAcadLspDirectoryRetry};
   return questions;
 }

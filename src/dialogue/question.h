@@ -1,7 +1,8 @@
 // The installer's questions by name: what each one's field takes, so that
-// an answer from an answers file is checked by the rules the field and the
-// prompt apply to typed keys, both before the run starts and when the
-// question comes.
+// an answer from an answers file is checked, before the run starts, by the
+// rules the field and the prompt apply to typed keys. Every rule is known
+// then (the keys, the ranges, the widths), so no question refuses an
+// answer once the run has begun to write.
 #pragma once
 
 #include <string>
