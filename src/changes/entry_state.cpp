@@ -82,6 +82,7 @@ std::string EntryState::Encode() const {
   }
   field(std::to_string(static_cast<unsigned long long>(identity.device)));
   field(std::to_string(static_cast<unsigned long long>(identity.inode)));
+  field(TimeText(born));
   if (kind == Kind::Link) {
     field(Hex(linkText));
     return text;
@@ -115,7 +116,7 @@ bool EntryState::Decode(const std::string& text, EntryState& state) {
   auto ended = [&] { return !(in >> rest); };
   if (kind == "absent") return ended();
   unsigned long long device = 0, inode = 0;
-  if (!(in >> device >> inode)) return false;
+  if (!(in >> device >> inode >> state.born.tv_sec >> state.born.tv_nsec)) return false;
   state.identity = {static_cast<dev_t>(device), static_cast<ino_t>(inode)};
   if (kind == "dir") {
     state.kind = Kind::Directory;
@@ -149,7 +150,8 @@ bool EntryState::operator==(const EntryState& other) const {
     case Kind::Absent:
       return true;
     case Kind::Directory:
-      return identity == other.identity && mode == other.mode && uid == other.uid && gid == other.gid;
+      return identity == other.identity && born.tv_sec == other.born.tv_sec && born.tv_nsec == other.born.tv_nsec &&
+             mode == other.mode && uid == other.uid && gid == other.gid;
     case Kind::Link:
       return linkText == other.linkText;
     case Kind::File:
@@ -189,6 +191,7 @@ bool ReadEntryState(const host::Target& target, EntryState& state, int copyTo, K
   if (fstatat(place.dir.Get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT;
   state.identity = host::IdentityOf(info);
+  state.born = host::BirthOf(place);
   state.mtime = info.st_mtim;
   state.mode = info.st_mode & 07777;
   state.uid = info.st_uid;
@@ -210,6 +213,7 @@ bool ReadEntryState(const host::Target& target, EntryState& state, int copyTo, K
   const host::Fd file(host::OpenPlace(place, O_RDONLY | O_NONBLOCK));
   if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   state.identity = host::IdentityOf(info);
+  state.born = host::BirthOf(place);
   state.mtime = info.st_mtim;
   state.mode = info.st_mode & 07777;
   state.uid = info.st_uid;

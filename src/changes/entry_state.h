@@ -20,6 +20,7 @@ struct EntryState {
   enum class Kind { Absent, File, Directory, Link };
   Kind kind = Kind::Absent;
   host::Identity identity;
+  struct timespec born {};  // host/place.h BirthOf
   std::uint64_t size = 0;
   struct timespec mtime {};
   mode_t mode = 0;
@@ -33,7 +34,7 @@ struct EntryState {
   std::string Encode() const;
   static bool Decode(const std::string& text, EntryState& state);
   // Whether two states are one: nothing both; the same directory (by
-  // identity), with the same permissions and owner (its date changes with
+  // identity and birth), with the same permissions and owner (its date changes with
   // what it holds); a link with the same text; a file with the same bytes,
   // size, date, permissions, owner and marks. A file or a link is the same
   // whatever its identity: an undo of a later run puts one back anew.

@@ -119,7 +119,9 @@ bool ReadJournal(int folderFd, const std::string& name, RunJournal& journal, std
       JournalDirectory directory;
       unsigned long long device = 0, inode = 0;
       if (!ReadDrive(fields, directory.drive) || !ReadRoute(fields, directory.route) ||
-          !(fields >> device >> inode >> directory.time.tv_sec >> directory.time.tv_nsec) || !Ended(fields) ||
+          !(fields >> device >> inode >> directory.born.tv_sec >> directory.born.tv_nsec >> directory.time.tv_sec >>
+            directory.time.tv_nsec) ||
+          !Ended(fields) ||
           !journal.drives.count(directory.drive))
         return refuse();
       directory.identity = {static_cast<dev_t>(device), static_cast<ino_t>(inode)};

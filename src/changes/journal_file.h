@@ -5,7 +5,8 @@
 //
 //   morva-journal 2 morvain
 //   drive C 2f686f6d65...                     the drive's host directory
-//   dir C 2f4d4f525641 2049 1234 1765634531 0  a directory: identity, date before
+//   dir C 2f4d4f525641 2049 1234 1765634500 12 1765634531 0
+//                                             a directory: identity, birth, date before
 //   touch 1 C 2f4d4f525641 4d4f52... 433a5c...  a name, as the host and the user know it
 //   before 1 file 2049 1240 ...               what it held before the run
 //   after 1 file 2049 1299 ...                what it holds after each change
@@ -46,6 +47,7 @@ struct JournalDirectory {
   int drive = 0;
   std::vector<std::string> route;
   host::Identity identity;
+  struct timespec born {};
   struct timespec time {};
 };
 

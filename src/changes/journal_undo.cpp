@@ -39,6 +39,7 @@ struct Step {
   host::Fd dir;        // the directory that holds the name: the one the journal names, by identity
   host::Fd saved;      // the old bytes, checked, for a file that comes back
   host::Identity left; // what the run left at the name, as the check found it
+  struct timespec leftBorn {};
   std::string hidden;  // the name beside it that holds what comes back, or what went
   bool prepared = false;
   bool moved = false;
@@ -75,6 +76,10 @@ bool OnTheseDrives(const RunJournal& journal) {
 }
 
 bool IsDirectory(const std::optional<EntryState>& state) { return state && state->kind == Kind::Directory; }
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // The identity of what a name in an open directory holds now, never
 // through a link.
@@ -142,7 +147,8 @@ class Plan {
     const Where where{directory.drive, directory.route};
     host::Fd dir = OpenRoute(directory.drive, directory.route);
     host::Identity identity;
-    if (dir && host::IdentityOfFd(dir.Get(), identity) && identity == directory.identity) {
+    if (dir && host::IdentityOfFd(dir.Get(), identity) && identity == directory.identity &&
+        SameTime(host::BirthOf({host::Duplicate(dir.Get()), ""}), directory.born)) {
       dates_.emplace_back(host::Duplicate(dir.Get()), directory.time);
       directories_.emplace(where, std::move(dir));
       return;
@@ -184,6 +190,7 @@ class Plan {
     step.record = &record;
     step.dir = host::Duplicate(dir->second.Get());
     step.left = now.identity;
+    step.leftBorn = now.born;
     if (before.kind == Kind::Absent) {
       step.action = IsDirectory(record.after) ? Action::RemoveDirectory : Action::Remove;
     } else if (before.kind == Kind::Directory || after.kind == Kind::Directory) {
@@ -296,10 +303,12 @@ int Prepare(Step& step) {
 }
 
 // Whether what a hidden name holds now is what the run left at the name,
-// as the check found it there.
+// as the check found it there: by identity, and birth where the host keeps
+// it, so that nothing made since under a freed number passes for it.
 bool HoldsWhatTheRunLeft(const Step& step, const std::string& hidden) {
   host::Identity identity;
-  return IdentityAt(step.dir.Get(), hidden, identity) && identity == step.left;
+  return IdentityAt(step.dir.Get(), hidden, identity) && identity == step.left &&
+         SameTime(host::BirthOf({host::Duplicate(step.dir.Get()), hidden}), step.leftBorn);
 }
 
 // Moves what a name holds to a hidden name and checks it: what the run left

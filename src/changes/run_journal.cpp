@@ -149,7 +149,11 @@ void EndJournal() {
     // What cannot reach the disk now is lost only with the machine.
     fsync(journal.records.Get());
   }
-  if (journal.records) ftruncate(journal.records.Get(), journal.written);
+  if (journal.records) {
+    // The room held ahead for lines goes back to the disk; should that fail,
+    // the file only keeps blocks beyond its end that nothing reads.
+    [[maybe_unused]] const int released = ftruncate(journal.records.Get(), journal.written);
+  }
   const std::string program = journal.program;
   const bool started = journal.started;
   journal = Journal{};
@@ -177,7 +181,9 @@ void JournalBefore(const ChangedName& name) {
   struct stat directory {};
   if (journal.directories[name.drive].insert(name.route).second && fstat(target.place.dir.Get(), &directory) == 0)
     Append(journal, "dir " + Letter(name.drive) + " " + RouteField(name.route) + " " +
-                        IdentityText(host::IdentityOf(directory)) + " " + TimeText(directory.st_mtim));
+                        IdentityText(host::IdentityOf(directory)) + " " +
+                        TimeText(host::BirthOf({host::Duplicate(target.place.dir.Get()), ""})) + " " +
+                        TimeText(directory.st_mtim));
   const int id = ++journal.lastId;
   journal.ids[name.drive][path] = id;
   // The name is in the journal before its old bytes are: a journal that

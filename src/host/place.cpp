@@ -43,6 +43,14 @@ bool WalkUp(int dirFd, const std::function<bool(int dirFd, const Identity& ident
   return false;
 }
 
+struct timespec BirthOf(const Place& place) {
+  struct statx info {};
+  const int flags = AT_SYMLINK_NOFOLLOW | (place.name.empty() ? AT_EMPTY_PATH : 0);
+  if (statx(place.dir.Get(), place.name.c_str(), flags, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
+    return {};
+  return {static_cast<time_t>(info.stx_btime.tv_sec), static_cast<long>(info.stx_btime.tv_nsec)};
+}
+
 bool IsAtOrBelow(int dirFd, const Identity& top) {
   bool found = false;
   WalkUp(dirFd, [&](int, const Identity& identity) { return !(found = identity == top); });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <time.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -43,6 +44,12 @@ Fd OpenParent(int dirFd);
 // visited. False when a directory on the way cannot be opened, or the walk
 // goes deeper than any tree does.
 bool WalkUp(int dirFd, const std::function<bool(int dirFd, const Identity& identity)>& visit);
+
+// When the host made what a place holds (never through a link at its end),
+// where the file system keeps it; zero where it does not. With the
+// identity it tells a new file or directory from a removed one whose
+// number it took.
+struct timespec BirthOf(const Place& place);
 
 // Whether an open directory is the directory of the identity given or lies
 // below it, walking up by "..".

@@ -119,7 +119,9 @@ class RandomDrive {
         target = "../NOWHERE";
     }
     const std::string name = Chance(50) ? "LINK" + std::to_string(Pick(0, 99)) : "ACAD.PGP";
-    symlink(target.c_str(), (from / name).c_str());
+    // A name that is taken already keeps what it holds: the drive is random
+    // either way.
+    [[maybe_unused]] const int made = symlink(target.c_str(), (from / name).c_str());
   }
 
   InstallerTree& tree_;

@@ -190,7 +190,9 @@ TEST_F(UndoTest, ANameChangedInAnyWaySinceTheRunStopsIt) {
     // Back as the run left it.
     removexattr(pgp.c_str(), "user.DOSATTRIB");
     tree.Write("c/ACAD/ACAD.PGP", bytes);
-    if (geteuid() == 0) chown(pgp.c_str(), info.st_uid, info.st_gid);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(pgp.c_str(), info.st_uid, info.st_gid), 0);
+    }
     chmod(pgp.c_str(), info.st_mode & 07777);
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     utimensat(AT_FDCWD, pgp.c_str(), times, 0);
@@ -268,7 +270,7 @@ TEST_F(UndoTest, ModesComeBackWithoutSetuidSetgidOrSticky) {
   RunInstallation();
   // The journal claims the old file was setuid, setgid and sticky.
   const std::string id = IdOf("C:\\ACAD\\ACAD.PGP");
-  EditJournal("before " + id, 8, std::to_string(07640));
+  EditJournal("before " + id, 10, std::to_string(07640));
   ASSERT_EQ(Undo().outcome, changes::UndoResult::Outcome::Undone);
   struct stat info {};
   ASSERT_EQ(stat(tree.Path("c/ACAD/ACAD.PGP").c_str(), &info), 0);

@@ -50,7 +50,7 @@ class OtherUserTest : public ::testing::Test {
   void GiveTreeAwayBut(const std::vector<std::string>& roots) {
     tree.Dir("state");
     GiveTo(*user_, tree.Root());
-    for (const std::string& path : roots) lchown(tree.Path(path).c_str(), 0, 0);
+    for (const std::string& path : roots) GiveEntryTo(tree.Path(path), 0, 0);
   }
 
   ProcessRun Run(const std::string& program, const std::vector<std::string>& args, const std::string& keys,

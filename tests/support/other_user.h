@@ -9,9 +9,11 @@
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/process_run.h"
@@ -29,11 +31,16 @@ inline std::optional<OtherUser> FindOtherUser() {
   return OtherUser{entry->pw_uid, entry->pw_gid};
 }
 
+// Gives one entry, a link itself rather than what it names, to an owner.
+inline void GiveEntryTo(const fs::path& path, uid_t uid, gid_t gid) {
+  if (lchown(path.c_str(), uid, gid) != 0)
+    throw std::system_error(errno, std::generic_category(), "lchown " + path.string());
+}
+
 // Gives everything below a folder, the folder too, to the user.
 inline void GiveTo(const OtherUser& user, const fs::path& root) {
-  lchown(root.c_str(), user.uid, user.gid);
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    lchown(entry.path().c_str(), user.uid, user.gid);
+  GiveEntryTo(root, user.uid, user.gid);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) GiveEntryTo(entry.path(), user.uid, user.gid);
 }
 
 // Runs a program as the user, as RunProcess does: the outputs are opened

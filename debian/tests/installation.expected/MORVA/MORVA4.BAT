@@ -1,0 +1,2 @@
+@ECHO OFF
+C:\MORVA\MORVA %1
