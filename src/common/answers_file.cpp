@@ -28,8 +28,13 @@ std::string FromUtf8(std::string_view bytes, int line) {
       text += static_cast<char>(c);
     } else {
       const int mapped = crt::UnicodeToCp437(c);
-      if (mapped < 0)
-        Fail(line, "\"" + std::string(bytes.substr(pos, length)) + "\" is not a code page 437 character");
+      if (mapped < 0) {
+        // Spelt by appending: GCC 12's optimiser takes a literal put before
+        // a string for an overlapping copy.
+        std::string why = "\"";
+        why.append(bytes.substr(pos, length)).append("\" is not a code page 437 character");
+        Fail(line, why);
+      }
       text += static_cast<char>(mapped);
     }
     pos += static_cast<std::size_t>(length);

@@ -67,6 +67,15 @@ bool IsFullDirectory(const std::string& directory) {
          directory[2] == '\\';
 }
 
+// A text of the answers file as its messages quote it, in UTF-8. Spelt by
+// appending: GCC 12's optimiser takes a literal put before a string for an
+// overlapping copy.
+std::string Quoted(const std::string& cp437) {
+  std::string quoted = "\"";
+  quoted.append(crt::Cp437TextToUtf8(cp437)).append("\"");
+  return quoted;
+}
+
 }  // namespace
 
 std::string AskedName(const Asking& asking) {
@@ -77,8 +86,8 @@ std::string AskedName(const Asking& asking) {
 std::string RefusalOf(const Question& question, const std::string& value) {
   for (char ch : value)
     if (!FieldTakes(question.kind, ch))
-      return "\"" + crt::Cp437TextToUtf8(std::string(1, ch)) +
-             "\" cannot be typed in its field, which takes " + FieldTakesText(question.kind);
+      return Quoted(std::string(1, ch)) + " cannot be typed in its field, which takes " +
+             FieldTakesText(question.kind);
   if (static_cast<int>(value.size()) > question.width)
     return "longer than its field of " + std::to_string(question.width) +
            (question.width == 1 ? " character" : " characters");
@@ -114,7 +123,7 @@ AnswerCheck CheckAnswer(const std::vector<const Question*>& questions, const std
     if (!question->perDirectory || key.compare(0, own.size() + 1, own + " ") != 0) continue;
     const std::string directory = key.substr(own.size() + 1);
     if (!IsFullDirectory(directory))
-      return {true, "\"" + crt::Cp437TextToUtf8(directory) + "\" is no directory in full, such as C:\\ACAD"};
+      return {true, Quoted(directory) + " is no directory in full, such as C:\\ACAD"};
     return {true, RefusalOf(*question, value)};
   }
   return {false, ""};
