@@ -7,6 +7,7 @@
 #include "acad/acad_file_questions.h"
 #include "acad/line_key.h"
 #include "acad/lisp_routines.h"
+#include "common/answers.h"
 #include "common/line_pieces.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -77,6 +78,9 @@ void ShowProtectedFile(const std::string& directory) {
   crt::WriteLn(" the AutoCAD command prompt.");
   crt::WriteLn();
   crt::WriteLn(" Press any key to continue.");
+  // An unattended run with an answers file and no keys goes on: the
+  // notice asks nothing.
+  if (!KeysAnswerQuestions()) return;
   char character;
   ReadKeyCode(character);
 }
@@ -118,7 +122,8 @@ void EditAcadLspFiles() {
   crt::WriteLn(" you continue, you will be asked for confirmation for each ACAD.LSP file found");
   crt::WriteLn(" on your system.  MORVA saves a backup of each original, named ACAD_LSP.OLD.");
   EditorSettings.AcadLspStatus =
-      AskChoice("Continue with automatic ACAD.LSP installation? [Y/n]", 9, "YN", 'Y') == 'Y';
+      AskChoice(kAcadLspAutomaticQuestion, "Continue with automatic ACAD.LSP installation? [Y/n]", 9, 'Y') ==
+      'Y';
   if (!EditorSettings.AcadLspStatus) return;
 
   ClearBody(kSummaryRow);
@@ -128,11 +133,13 @@ void EditAcadLspFiles() {
   crt::WriteLn(" can disable this feature and manually edit your files to check for and remove");
   crt::WriteLn(" any conflicting routines.  Regardless, MORVA saves a backup of each original.");
   EditorSettings.RemoveOldFunctions =
-      AskChoice("Do you want MORVA to remove the old functions? [Y/n]", 9, "YN", 'Y') == 'Y';
+      AskChoice(kRemoveOldFunctionsQuestion, "Do you want MORVA to remove the old functions? [Y/n]", 9, 'Y') ==
+      'Y';
 
   AcadDirList& dirs = AcadDirs.AcadLspDirs;
   if (dirs.empty()) {
-    AskNewAcadFileDirectory(kLspFile, kSummaryRow, AcadEditing.AcadLspDir, AcadEditing.AcadPgpDir);
+    AskNewAcadFileDirectory(kAcadLspFileQuestions, kLspFile, kSummaryRow, AcadEditing.AcadLspDir,
+                            AcadEditing.AcadPgpDir);
     dirs.push_back(AcadEditing.AcadLspDir);
   }
   // A directory typed in because the search found none is the one file there is.
@@ -141,7 +148,8 @@ void EditAcadLspFiles() {
   for (const std::string& directory : dirs) {
     ++position;
     AcadEditing.AcadLspDir = directory;
-    if (!InstallInAcadFile(kLspFile, kSummaryRow, position, found, directory)) continue;
+    if (!InstallInAcadFile(kAcadLspFileQuestions, kLspFile, kSummaryRow, position, found, directory))
+      continue;
     ShowInstallingIn(kLspFile, kSummaryRow, directory);
     const std::string file = WithBackslash(directory) + kLspFile;
     if (FileExists(file) && IsProtectedLispFile(file)) {

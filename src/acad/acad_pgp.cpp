@@ -84,12 +84,14 @@ void EditAcadPgpFiles() {
   crt::WriteLn(" confirmation for each ACAD.PGP file found on your system. MORVA will save a");
   crt::WriteLn(" backup of each original, named ACAD_PGP.OLD.");
   EditorSettings.AcadPgpStatus =
-      AskChoice("Continue with automatic ACAD.PGP installation? [Y/n]", 9, "YN", 'Y') == 'Y';
+      AskChoice(kAcadPgpAutomaticQuestion, "Continue with automatic ACAD.PGP installation? [Y/n]", 9, 'Y') ==
+      'Y';
   if (!EditorSettings.AcadPgpStatus) return;
 
   AcadDirList& dirs = AcadDirs.AcadPgpDirs;
   if (dirs.empty()) {
-    AskNewAcadFileDirectory(kPgpFile, kSummaryRow, AcadEditing.AcadPgpDir, RunState.InstallDir);
+    AskNewAcadFileDirectory(kAcadPgpFileQuestions, kPgpFile, kSummaryRow, AcadEditing.AcadPgpDir,
+                            RunState.InstallDir);
     dirs.push_back(AcadEditing.AcadPgpDir);
   }
   // A directory typed in because the search found none is the one file there is.
@@ -98,7 +100,8 @@ void EditAcadPgpFiles() {
   for (const std::string& directory : dirs) {
     ++position;
     AcadEditing.AcadPgpDir = directory;
-    if (!InstallInAcadFile(kPgpFile, kSummaryRow, position, found, directory)) continue;
+    if (!InstallInAcadFile(kAcadPgpFileQuestions, kPgpFile, kSummaryRow, position, found, directory))
+      continue;
     ShowInstallingIn(kPgpFile, kSummaryRow, directory);
     EditAcadPgp(directory);
     AcadEditing.AcadPgpEdited = true;

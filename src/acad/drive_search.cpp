@@ -20,6 +20,8 @@
 #include "dos/drive_services.h"
 #include "dos/io_result.h"
 
+const Question kSearchDrivesQuestion = YesNoQuestion("search-drives");
+
 namespace {
 
 constexpr char kSearchingHardDrives[] =
@@ -215,7 +217,7 @@ void SearchAcadFiles() {
     crt::NormalCursor();
     const std::string question =
         std::string("Do you want to search drives ") + letter + " and up? [y/N]";
-    if (AskChoice(question, kQuestionRow, "YN", 'N') != 'Y') {
+    if (AskChoice(kSearchDrivesQuestion, question, kQuestionRow, 'N') != 'Y') {
       // Declined: what the drives before this one gave is kept.
       restore();
       return;

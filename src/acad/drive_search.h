@@ -5,6 +5,11 @@
 
 #include <string>
 
+#include "dialogue/question.h"
+
+// "Do you want to search drives F and up? [y/N]", asked at most once a run.
+extern const Question kSearchDrivesQuestion;
+
 // Searches drives C to Z: fills both lists of AcadDirs with their counts and
 // sets InstallDir to the first directory that holds MORVA.LSP (empty when
 // none does). Drives that are not searched as a matter of course are

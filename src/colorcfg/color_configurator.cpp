@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "colorcfg/color_answers.h"
 #include "colorcfg/color_editor.h"
 #include "colorcfg/color_file.h"
 #include "colorcfg/color_run.h"
 #include "colorcfg/configurator_screen.h"
+#include "common/answers.h"
 #include "common/disk.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -104,10 +106,14 @@ void RequireColourMode() {
 }
 
 // Steps 7 to 9: the screen, the editing, and the save that F10 asks for.
+// A run whose answers file has no keys beside it saves the colours as
+// answered: there is nobody to press F10.
 Outcome EditColors() {
   crt::HideCursor();
   DrawConfiguratorScreen();
-  if (RunColorEditor() != kF10Key) return Outcome::Escaped;
+  const std::uint16_t endKey = KeysAnswerQuestions() ? RunColorEditor() : kF10Key;
+  RecordColors();
+  if (endKey != kF10Key) return Outcome::Escaped;
   return SaveEditorColors() ? Outcome::Saved : Outcome::SaveFailed;
 }
 
@@ -166,8 +172,9 @@ void RunColorConfigurator() {
   // Step 3.
   SaveStartScreen();
 
-  // Step 4.
+  // Step 4, and the colours of the answers file over those read.
   LoadEditorColors();
+  AnswerColors();
 
   // Step 5.
   SettleVideoMode();

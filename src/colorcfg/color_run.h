@@ -3,9 +3,12 @@
 // program found it, and the code of a failed save.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "colorcfg/editor_colors.h"
+#include "common/answers.h"
 #include "console/screen.h"
 
 // The screen unit's state when the program started, put back at its end.
@@ -31,6 +34,9 @@ struct ColorRunRecord {
   // not found, 5 access denied, 101 disk full, others for other failures); 0
   // when none failed.
   std::uint16_t LastIoError = 0;
+  // Where each item's colour came from: the answers file, or the keys or
+  // the colour read, as --write-answers tells it.
+  std::array<AnswerFrom, kColorItemCount> ColorAnswers{};
 };
 
 extern ColorRunRecord ColorRun;

@@ -1,12 +1,15 @@
 // The entry of morvacfg, the colour configuration program.
 #include "colorcfg/color_configurator.h"
+#include "colorcfg/color_answers.h"
 #include "program/command_line.h"
 #include "program/program.h"
 
 namespace {
 
 constexpr char kHelp[] =
-    "usage: morvacfg [--preview[=FILE] | --undo | --drives | --help | --version]\n"
+    "usage: morvacfg [--preview[=FILE]] [--answers FILE [--strict]]\n"
+    "                [--write-answers FILE]\n"
+    "       morvacfg --undo | --drives | --help | --version\n"
     "Chooses the screen colours of the MORVA editor and stores them in its\n"
     "MORVA.CFG; the editor is found by its MORVA.EXE in the current directory,\n"
     "beside morvacfg, or on MORVA_PATH.\n"
@@ -14,6 +17,13 @@ constexpr char kHelp[] =
     "  --preview[=FILE]   run as ever, but change nothing on any drive; then write\n"
     "                     what the run would change, as a patch, to FILE (or to\n"
     "                     standard output)\n"
+    "  --answers FILE     the colours by the names on the screen from FILE, lines\n"
+    "                     such as Editor normal text = blue; without a terminal\n"
+    "                     nor key script, they are saved as answered\n"
+    "  --strict           with --answers: a name that no colour has stops the run\n"
+    "  --write-answers FILE\n"
+    "                     write the eleven colours of this run to FILE, to be\n"
+    "                     given back with --answers\n"
     "  --undo             take back this program's last run on these drives, from\n"
     "                     its journal; again, the run before it\n"
     "  --drives           print the drives the program would use, and exit\n"
@@ -29,6 +39,7 @@ constexpr char kHelp[] =
     "                     YYYY-MM-DDTHH:MM:SS the clock stands still at that time\n"
     "  MORVA_VIDEO_MODE   the video mode at start: 1, 2, 3 or 7\n"
     "  MORVA_SCREEN       headless (the final screen printed as text) or terminal\n"
+    "  MORVA_ANSWERS      the answers file when --answers names none\n"
     "  MORVA_KEYS         a key script that replaces the keyboard, e.g. <Right><F10>\n"
     "  MORVA_KEYS_FILE    a file that holds the key script\n"
     "  MORVA_KEYS_RECORD  a file that records the keys typed, as a key script\n"
@@ -48,5 +59,6 @@ constexpr char kHelp[] =
 int main(int argc, char** argv) {
   RunOptions options;
   if (const auto answered = AnswerCommandLine("morvacfg", kHelp, argc, argv, options)) return *answered;
+  options.checkAnswer = CheckColorAnswer;
   return RunProgram("morvacfg", argv[0], RunColorConfigurator, options);
 }

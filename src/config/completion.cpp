@@ -12,6 +12,8 @@
 #include "dialogue/today.h"
 #include "dos/io_result.h"
 
+const Question kPrintRecordQuestion = YesNoQuestion("print-record");
+
 namespace {
 
 [[noreturn]] void AbortPrinting() { AbortInstaller({" Aborted, printer error."}, kExitPrinterError); }
@@ -26,7 +28,8 @@ void CompleteRun() {
   crt::WriteLn(" If you wish, you may print a record of this MORVA configuration to the");
   crt::WriteLn(" default printer.");
   const std::string port = EditorSettings.PrinterPort;
-  if (AskChoice("Print configuration record to " + port + "? " + "[y/N]", 8, "YN", 'N') == 'N') {
+  if (AskChoice(kPrintRecordQuestion, "Print configuration record to " + port + "? " + "[y/N]", 8, 'N') ==
+      'N') {
     return;
   }
   crt::Write(" Printing...");

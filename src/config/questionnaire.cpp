@@ -16,6 +16,37 @@ namespace {
 
 constexpr int kRightSummaryColumn = 32;
 
+// The questions by the settings they set. The accelerator is asked one of
+// two ways, after what the BIOS says of the machine.
+constexpr Question kCodeTranslation = YesNoQuestion("code-translation");
+constexpr Question kSortOrder = ChoiceQuestion("sort-order", "CRP");
+constexpr Question kAccelerator = YesNoQuestion("accelerator");
+constexpr Question kSafeguardOverride = YesNoQuestion("safeguard-override");
+constexpr Question kAcceleratorSpeed = IntegerQuestion("accelerator-speed", 1, 3, 1);
+constexpr Question kSpeedPermanent = YesNoQuestion("speed-permanent");
+constexpr Question kStartInInsert = YesNoQuestion("start-in-insert");
+constexpr Question kAutoIndent = YesNoQuestion("auto-indent");
+constexpr Question kTabSize = IntegerQuestion("tab-size", 1, 20, 2);
+constexpr Question kTabMode = ChoiceQuestion("tab-mode", "SF");
+constexpr Question kWordWrap = YesNoQuestion("word-wrap");
+constexpr Question kWrapColumn = IntegerQuestion("wrap-column", 10, 254, 3);
+constexpr Question kSqueeze = YesNoQuestion("squeeze");
+constexpr Question kForceVideoMode = YesNoQuestion("force-video-mode");
+constexpr Question kForceMono = YesNoQuestion("force-mono");
+constexpr Question kForceColor = YesNoQuestion("force-color");
+constexpr Question kForceEgaVga = YesNoQuestion("force-ega-vga");
+constexpr Question kMouseSupport = YesNoQuestion("mouse-support");
+constexpr Question kPrinterPort = IntegerQuestion("printer-port", 1, 7, 1);
+constexpr Question kSpellCache = IntegerQuestion("spell-cache", 0, 1023, 4);
+constexpr Question kMemoryManagement = YesNoQuestion("memory-management");
+constexpr Question kInsertPointSort = YesNoQuestion("insert-point-sort");
+constexpr Question kTextPitch = RealQuestion("text-pitch", 0.00001, 100);
+constexpr Question kTableTolerance = RealQuestion("table-tolerance", 0.0999999, 2.0);
+constexpr Question kRestoreFeature = YesNoQuestion("restore-feature");
+constexpr Question kUseBatchFile = YesNoQuestion("use-batch-file");
+constexpr Question kComPortResets = YesNoQuestion("com-port-resets");
+constexpr Question kPlotterNone = YesNoQuestion("plotter-none");
+
 // Clears the dialogue area with the summary line of the question marked,
 // writes the explanation and gives the prompt's row.
 int ShowQuestion(int summaryRow, std::initializer_list<const char*> lines) {
@@ -26,13 +57,13 @@ int ShowQuestion(int summaryRow, std::initializer_list<const char*> lines) {
 
 // A yes/no prompt whose default, shown as the capital letter, is the
 // setting's current value.
-bool AskYesNo(const std::string& prompt, int row, bool current) {
-  return AskChoice(prompt + (current ? "[Y/n]" : "[y/N]"), row, "YN", current ? 'Y' : 'N') == 'Y';
+bool AskYesNo(const Question& question, const std::string& prompt, int row, bool current) {
+  return AskChoice(question, prompt + (current ? "[Y/n]" : "[y/N]"), row, current ? 'Y' : 'N') == 'Y';
 }
 
 // A yes/no prompt that always offers No, for facts that no file keeps.
-bool AskYesDefaultNo(const std::string& prompt, int row) {
-  return AskChoice(prompt + "[y/N]", row, "YN", 'N') == 'Y';
+bool AskYesDefaultNo(const Question& question, const std::string& prompt, int row) {
+  return AskChoice(question, prompt + "[y/N]", row, 'N') == 'Y';
 }
 
 void AskCodeTranslation() {
@@ -43,7 +74,7 @@ void AskCodeTranslation() {
            " translated back as %%d, %%p and %%c codes.  This may not be desirable with",
            " some third party fonts which do not support AutoCAD's definitions."});
   EditorSettings.CodeTranslation = AskYesNo(
-      "Do you want to use MORVA's ASCII 127-129 code translation? ", row,
+      kCodeTranslation, "Do you want to use MORVA's ASCII 127-129 code translation? ", row,
       EditorSettings.CodeTranslation);
 }
 
@@ -57,8 +88,8 @@ void AskSortOrder() {
   const char current = EditorSettings.SortOrder;
   const char* choices = current == 'R' ? "c/R/p" : current == 'P' ? "c/r/P" : "C/r/p";
   EditorSettings.SortOrder =
-      AskChoice(std::string("Default to Column, Row, or Picked order? [") + choices + "]", row,
-                "CRP", current);
+      AskChoice(kSortOrder, std::string("Default to Column, Row, or Picked order? [") + choices + "]",
+                row, current);
 }
 
 void AskAccelerator() {
@@ -69,7 +100,7 @@ void AskAccelerator() {
              " This computer apparently falls into this category.  If you are already using",
              " some other background keyboard accelerator, or if you are having hardware",
              " incompatibility, you can disable the accelerator."});
-    EditorSettings.AcceleratorOff = !AskYesNo("Use the typematic rate accelerator? ", row,
+    EditorSettings.AcceleratorOff = !AskYesNo(kAccelerator, "Use the typematic rate accelerator? ", row,
                                               !EditorSettings.AcceleratorOff);
     EditorSettings.SafeguardOverride = false;
   } else {
@@ -79,8 +110,8 @@ void AskAccelerator() {
              " This computer may not be in this category.  Therefore a MORVA safeguard will",
              " normally disable the accelerator, but this can be overridden at your option."});
     EditorSettings.SafeguardOverride =
-        AskYesNo("Enable the typematic rate accelerator by overriding the safeguard? ", row,
-                 EditorSettings.SafeguardOverride);
+        AskYesNo(kSafeguardOverride, "Enable the typematic rate accelerator by overriding the safeguard? ",
+                 row, EditorSettings.SafeguardOverride);
   }
 }
 
@@ -91,8 +122,8 @@ void AskAcceleratorSpeed() {
            " and Fast (three times as fast as no acceleration).  You can toggle the speed",
            " while in the MORVA editor, but may also choose the default speed you wish the",
            " editor to start up in."});
-  AskInteger("Enter \"1\" for Slow, \"2\" for Medium, or \"3\" for Fast:",
-             EditorSettings.AcceleratorSpeed, row, 1, 3, 1);
+  AskInteger(kAcceleratorSpeed, "Enter \"1\" for Slow, \"2\" for Medium, or \"3\" for Fast:",
+             EditorSettings.AcceleratorSpeed, row);
 }
 
 void AskSpeedPermanent() {
@@ -101,8 +132,9 @@ void AskSpeedPermanent() {
            " speed active when you leave the MORVA editor.  The speedup will be apparent",
            " even in other applications, at least until you reboot the machine or another",
            " application resets the rate."});
-  EditorSettings.SpeedPermanent = AskYesNo("Make the speed setting permanent when exiting MORVA? ",
-                                           row, EditorSettings.SpeedPermanent);
+  EditorSettings.SpeedPermanent =
+      AskYesNo(kSpeedPermanent, "Make the speed setting permanent when exiting MORVA? ", row,
+               EditorSettings.SpeedPermanent);
 }
 
 void AskInsertMode() {
@@ -110,7 +142,7 @@ void AskInsertMode() {
       16, {" MORVA starts up in Overwrite mode by default.  You can toggle between Insert",
            " and Overwrite mode in the editor with the [Ins] key.  If it better suits the",
            " way you work, you can change the start up default to Insert."});
-  EditorSettings.StartInInsert = AskYesNo("Change MORVA to start up in Insert mode? ", row,
+  EditorSettings.StartInInsert = AskYesNo(kStartInInsert, "Change MORVA to start up in Insert mode? ", row,
                                           EditorSettings.StartInInsert);
 }
 
@@ -120,7 +152,7 @@ void AskAutoIndent() {
            " automatically positioned to the same indentation level as the line above.",
            " AutoIndent mode can be toggled within the editor, but you can set MORVA's",
            " start up default."});
-  EditorSettings.AutoIndent = AskYesNo("Set MORVA to start up in AutoIndent mode? ", row,
+  EditorSettings.AutoIndent = AskYesNo(kAutoIndent, "Set MORVA to start up in AutoIndent mode? ", row,
                                        EditorSettings.AutoIndent);
 }
 
@@ -131,7 +163,7 @@ void AskTabSize() {
            " determine the tab stop settings when Fixed tab mode is active, and can be",
            " changed within the editor.  Enter a value from 1 to 20.  A tab size of 1 turns",
            " off incoming translation."});
-  AskInteger("Tab size:", EditorSettings.TabSize, row, 1, 20, 2);
+  AskInteger(kTabSize, "Tab size:", EditorSettings.TabSize, row);
 }
 
 void AskTabMode() {
@@ -141,9 +173,9 @@ void AskTabMode() {
            " stops are set to even intervals based on the defined tab size.  The tab mode",
            " can be toggled from within the editor, but you can set the start up default."});
   const bool smart = EditorSettings.SmartTabs;
-  EditorSettings.SmartTabs = AskChoice(std::string("Use Smart tabs or Fixed tabs? ") +
-                                           (smart ? "[S/f]" : "[s/F]"),
-                                       row, "SF", smart ? 'S' : 'F') == 'S';
+  EditorSettings.SmartTabs =
+      AskChoice(kTabMode, std::string("Use Smart tabs or Fixed tabs? ") + (smart ? "[S/f]" : "[s/F]"), row,
+                smart ? 'S' : 'F') == 'S';
 }
 
 void AskWordWrap() {
@@ -152,7 +184,7 @@ void AskWordWrap() {
            " can choose to whether or not to start up with word wrap active.  Regardless",
            " of the default, word wrap can be turned on and off in the editor."});
   EditorSettings.WordWrap =
-      AskYesNo("Start-up with word wrap active? ", row, EditorSettings.WordWrap);
+      AskYesNo(kWordWrap, "Start-up with word wrap active? ", row, EditorSettings.WordWrap);
 }
 
 void AskWrapColumn() {
@@ -160,7 +192,7 @@ void AskWrapColumn() {
       19, {" The word wrap position for new notes and files can be adjusted from within",
            " the MORVA editor, but needs a start-up default.  You may enter any value",
            " from 10 to 254.  New text strings will wrap when you type past this position."});
-  AskInteger("Word wrap column:", EditorSettings.WrapColumn, row, 10, 254, 3);
+  AskInteger(kWrapColumn, "Word wrap column:", EditorSettings.WrapColumn, row);
 }
 
 void AskSqueeze() {
@@ -170,7 +202,7 @@ void AskSqueeze() {
            " from text lines to wrapping.  Left margins are unaffected.  Squeeze can be",
            " turned on and off from within the editor, but you can set a start up default."});
   EditorSettings.Squeeze =
-      AskYesNo("Set MORVA to start up with Squeeze active? ", row, EditorSettings.Squeeze);
+      AskYesNo(kSqueeze, "Set MORVA to start up with Squeeze active? ", row, EditorSettings.Squeeze);
 }
 
 // One forced mode at most: each Yes ends the question with the later modes
@@ -184,21 +216,22 @@ void AskVideoMode() {
            " 80x25 Color, or either 80x43 EGA or 80x50 VGA Color.  Color modes are",
            " ignored if the appropriate hardware is not present and active."});
   const bool anyForced = s.ForceMono || s.ForceColor || s.ForceEgaVga;
-  if (!AskYesNo("Do you wish to force a video mode other than the current? ", row, anyForced)) {
+  if (!AskYesNo(kForceVideoMode, "Do you wish to force a video mode other than the current? ", row,
+                anyForced)) {
     s.ForceMono = s.ForceColor = s.ForceEgaVga = false;
     return;
   }
-  s.ForceMono = AskYesNo("Force 80x25 Black and White mode? ", row, s.ForceMono);
+  s.ForceMono = AskYesNo(kForceMono, "Force 80x25 Black and White mode? ", row, s.ForceMono);
   if (s.ForceMono) {
     s.ForceColor = s.ForceEgaVga = false;
     return;
   }
-  s.ForceColor = AskYesNo("Force 80x25 Color mode? ", row, s.ForceColor);
+  s.ForceColor = AskYesNo(kForceColor, "Force 80x25 Color mode? ", row, s.ForceColor);
   if (s.ForceColor) {
     s.ForceEgaVga = false;
     return;
   }
-  s.ForceEgaVga = AskYesNo("Force 80x43 EGA or 80x50 VGA Color? ", row, s.ForceEgaVga);
+  s.ForceEgaVga = AskYesNo(kForceEgaVga, "Force 80x43 EGA or 80x50 VGA Color? ", row, s.ForceEgaVga);
 }
 
 void AskMouse() {
@@ -207,7 +240,7 @@ void AskMouse() {
            " active.  In general, you should leave the mouse support enabled whether you",
            " have a mouse or not."});
   EditorSettings.MouseSupport =
-      AskYesNo("Enable mouse support? ", row, EditorSettings.MouseSupport);
+      AskYesNo(kMouseSupport, "Enable mouse support? ", row, EditorSettings.MouseSupport);
 }
 
 void AskPrinterPort() {
@@ -221,8 +254,7 @@ void AskPrinterPort() {
   std::int16_t choice = 1;
   for (std::int16_t i = 2; i <= 7; ++i)
     if (EditorSettings.PrinterPort == kPorts[i - 1]) choice = i;
-  AskInteger("Choose 1..7 (1=LPT1 2=LPT2 3=PRN 4=COM1 5=COM2 6=COM3 7=COM4):", choice, row, 1,
-             7, 1);
+  AskInteger(kPrinterPort, "Choose 1..7 (1=LPT1 2=LPT2 3=PRN 4=COM1 5=COM2 6=COM3 7=COM4):", choice, row);
   EditorSettings.PrinterPort = kPorts[choice - 1];
 }
 
@@ -233,7 +265,7 @@ void AskSpellCache() {
            " A bigger cache can increase performance on slower hard drives by using some of",
            " the memory otherwise used for text.  A smaller cache can increase the memory",
            " available for text at some cost of performance.  Zero turns the cache off."});
-  AskInteger("Spell checker cache size:", EditorSettings.SpellCache, row, 0, 1023, 4);
+  AskInteger(kSpellCache, "Spell checker cache size:", EditorSettings.SpellCache, row);
 }
 
 void AskMemoryManagement() {
@@ -243,8 +275,9 @@ void AskMemoryManagement() {
            " active at any one time - boosting MORVA's performance.  The inactive MORVA",
            " routines will automatically load as you need them.  Although we recommend",
            " you use this memory management, it can be disabled."});
-  EditorSettings.MemoryManagement = AskYesNo("Do you want to use MORVA's memory management? ",
-                                             row, EditorSettings.MemoryManagement);
+  EditorSettings.MemoryManagement =
+      AskYesNo(kMemoryManagement, "Do you want to use MORVA's memory management? ", row,
+               EditorSettings.MemoryManagement);
 }
 
 void AskSortingCoordinates() {
@@ -254,7 +287,7 @@ void AskSortingCoordinates() {
            " have MORVA use the text's lower left coordinates instead.  The \"insert\"",
            " point method generally gives you a better picture of the text organization."});
   EditorSettings.InsertPointSort =
-      AskYesNo("Do you want to use the default \"insert\" point sorting method? ", row,
+      AskYesNo(kInsertPointSort, "Do you want to use the default \"insert\" point sorting method? ", row,
                EditorSettings.InsertPointSort);
 }
 
@@ -264,7 +297,7 @@ void AskTextPitch() {
            " is the text pitch factor times the text height.  The default, which matches",
            " DTEXT with the majority of AutoCAD fonts, is 1.619.   You can adjust this",
            " factor to any reasonable value.  We suggest 1.0 minimum, 2.0 maximum."});
-  AskReal("Text pitch factor:", EditorSettings.TextPitch, row, 0.00001, 100);
+  AskReal(kTextPitch, "Text pitch factor:", EditorSettings.TextPitch, row);
 }
 
 void AskTableTolerance() {
@@ -274,7 +307,7 @@ void AskTableTolerance() {
            " minor misalignment: 0.5 x TTF x text height = vertical tolerance, and",
            " 1.5 x TTF x text height = horizontal tolerance.  The default 1.0 generally",
            " works best, but you can adjust this factor between 0.1 and 2.0."});
-  AskReal("Table tolerance factor:", EditorSettings.TableTolerance, row, 0.0999999, 2.0);
+  AskReal(kTableTolerance, "Table tolerance factor:", EditorSettings.TableTolerance, row);
 }
 
 void AskRestoreFeature() {
@@ -283,7 +316,7 @@ void AskRestoreFeature() {
            " changes to AutoCAD text in the event of power failure when in the MORVA",
            " editor.  Enabling this feature requires AutoCAD's HANDLES to be on and adds",
            " to MORVA's overhead.  By default, this feature is disabled."});
-  EditorSettings.RestoreFeature = AskYesNo("Do you want to use the restore feature? ", row,
+  EditorSettings.RestoreFeature = AskYesNo(kRestoreFeature, "Do you want to use the restore feature? ", row,
                                            EditorSettings.RestoreFeature);
 }
 
@@ -294,7 +327,7 @@ void AskBatchFile() {
            " AutoCAD's shell.  MORVA can be set to run through the MORVA4.BAT batch file,",
            " which you can edit to add additional commands.  Use only if necessary."});
   EditorSettings.UseBatchFile =
-      AskYesDefaultNo("Run MORVA through the MORVA4.BAT batch file? ", row);
+      AskYesDefaultNo(kUseBatchFile, "Run MORVA through the MORVA4.BAT batch file? ", row);
 }
 
 void AskComPortResets() {
@@ -303,7 +336,7 @@ void AskComPortResets() {
            " emulation in MORVA.  In such cases, MORVA can automatically reset the ports by",
            " issuing and canceling a plot command.  While harmless, this does cause an",
            " extra redraw on single monitor systems.  Use only if necessary."});
-  EditorSettings.ComPortResets = AskYesNo("Do you want MORVA to force COM port resets? ", row,
+  EditorSettings.ComPortResets = AskYesNo(kComPortResets, "Do you want MORVA to force COM port resets? ", row,
                                           EditorSettings.ComPortResets);
 }
 
@@ -312,10 +345,21 @@ void AskPlotterDriver() {
       20, {" In order to properly perform its COM port reset, MORVA need to know if your",
            " AutoCAD plotter driver is set to \"None\"."});
   EditorSettings.PlotterNone =
-      AskYesDefaultNo("Is AutoCAD's plotter driver set to \"None\"? ", row);
+      AskYesDefaultNo(kPlotterNone, "Is AutoCAD's plotter driver set to \"None\"? ", row);
 }
 
 }  // namespace
+
+const std::vector<const Question*>& SettingsQuestions() {
+  static const std::vector<const Question*> questions = {
+      &kCodeTranslation,  &kSortOrder,       &kAccelerator,  &kSafeguardOverride, &kAcceleratorSpeed,
+      &kSpeedPermanent,   &kStartInInsert,   &kAutoIndent,   &kTabSize,           &kTabMode,
+      &kWordWrap,         &kWrapColumn,      &kSqueeze,      &kForceVideoMode,    &kForceMono,
+      &kForceColor,       &kForceEgaVga,     &kMouseSupport, &kPrinterPort,       &kSpellCache,
+      &kMemoryManagement, &kInsertPointSort, &kTextPitch,    &kTableTolerance,    &kRestoreFeature,
+      &kUseBatchFile,     &kComPortResets,   &kPlotterNone};
+  return questions;
+}
 
 void AskSettings() {
   AskCodeTranslation();

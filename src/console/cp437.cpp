@@ -79,6 +79,12 @@ std::string Cp437ToUtf8(std::uint8_t ch) {
   return bytes;
 }
 
+std::string Cp437TextToUtf8(const std::string& text) {
+  std::string bytes;
+  for (char ch : text) AppendUtf8(bytes, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+  return bytes;
+}
+
 char Cp437ToAscii(std::uint8_t ch) { return kAsciiLookAlikes[ch]; }
 
 void AppendGlyph(std::string& out, std::uint8_t ch, bool utf8) {

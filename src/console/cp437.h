@@ -18,6 +18,9 @@ int UnicodeToCp437(char32_t c);
 // The UTF-8 bytes that show a PC character.
 std::string Cp437ToUtf8(std::uint8_t ch);
 
+// The UTF-8 bytes of a text of PC characters.
+std::string Cp437TextToUtf8(const std::string& text);
+
 // An ASCII character that looks like the PC character: box drawing as + - |
 // =, arrows as < > ^ v, blocks as #, accented letters without their accents.
 char Cp437ToAscii(std::uint8_t ch);

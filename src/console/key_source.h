@@ -23,6 +23,9 @@ class KeySource {
   virtual PcKey TakeKey() = 0;
   // Lets a moment pass while a program polls for keys.
   virtual void IdleWait() {}
+  // Whether any key can come from here: a key script that holds no step
+  // at all gives none. May read a script that comes from a pipe.
+  virtual bool GivesKeys() { return true; }
   // The program has ended. A script serves the screen checks that follow
   // the last key read, against the final screen; it may end the program.
   virtual void ServeFinalChecks() {}

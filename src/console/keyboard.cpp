@@ -108,6 +108,8 @@ char ReadKey() {
   return static_cast<char>(key.ch);
 }
 
+bool KeysCanCome() { return keyboard.source && keyboard.source->GivesKeys(); }
+
 void Idle() {
   if (keyboard.pendingScan || keyboard.wayOutTyped) return;
   ServeKeyWait();

@@ -30,6 +30,12 @@ void Idle();
 // the screen stops.
 void SetWayOutKey(char key, const std::string& whatItDoes);
 
+// Whether the run has keys to read at all: the terminal's keyboard, or a
+// key script that holds any step. An empty script (an empty MORVA_KEYS, a
+// standard input of /dev/null) holds none: with an answers file, the
+// questions it leaves out then take their defaults.
+bool KeysCanCome();
+
 // The unit's own Ctrl-Break handling; off, Ctrl-Break arrives as key 3.
 bool CheckBreak();
 void SetCheckBreak(bool on);

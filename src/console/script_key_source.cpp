@@ -16,12 +16,6 @@ namespace crt {
 
 namespace {
 
-std::string AsUtf8(const std::string& cp437) {
-  std::string text;
-  for (char ch : cp437) text += Cp437ToUtf8(static_cast<std::uint8_t>(ch));
-  return text;
-}
-
 class ScriptKeySource : public KeySource {
  public:
   // The steps parsed before the start, and the stream that gives the rest
@@ -36,6 +30,7 @@ class ScriptKeySource : public KeySource {
     if (!step) throw ProgramExit{kExitKeysEnded, "key script ended"};
     ready_ = step->key;
     ahead_.pop_front();
+    begun_ = true;
   }
 
   // A check written after the last key is the script's word on how the run
@@ -49,6 +44,8 @@ class ScriptKeySource : public KeySource {
   }
 
   bool KeyReady() override { return ready_.has_value(); }
+
+  bool GivesKeys() override { return begun_ || ready_ || NextStep() != nullptr; }
 
   PcKey TakeKey() override {
     BeginWait();
@@ -83,18 +80,21 @@ class ScriptKeySource : public KeySource {
     while (const ScriptStep* step = NextStep(waitForMore)) {
       if (!step->isCheck) break;
       if (!ScreenShows(step->checkText)) {
-        const std::string message = "key script expected: " + AsUtf8(step->checkText);
+        const std::string message = "key script expected: " + Cp437TextToUtf8(step->checkText);
         ahead_.clear();
         stream_.reset();
         throw ProgramExit{kExitScriptCheckFailed, message};
       }
       ahead_.pop_front();
+      begun_ = true;
     }
   }
 
   std::deque<ScriptStep> ahead_;
   std::unique_ptr<KeyScriptStream> stream_;
   std::optional<PcKey> ready_;
+  // A step has been served: the script is not an empty one.
+  bool begun_ = false;
 };
 
 }  // namespace

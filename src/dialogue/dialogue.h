@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/answers.h"
+#include "dialogue/question.h"
 #include "dos/text_file.h"
 
 // One key press: the character code (1 to 255), 100 plus the scan code for
@@ -62,6 +64,13 @@ KeyCode ReadKeyCode(char& character);
 void EditField(std::string& text, int column, int row, int width, bool replaceFirst,
                FieldMode mode);
 
+// The field of one asking of a question: filled by the answers file, or,
+// when the question takes its default, left as offered, and drawn as if
+// typed; otherwise edited by the keys (EditField). Gives where the answer
+// came from; the text ends trimmed as EditField leaves it.
+AnswerFrom FillField(const Asking& asking, std::string& text, int column, int row, int width,
+                     bool replaceFirst, FieldMode mode);
+
 // Marks a summary row (0 for none), redraws the summary, blanks the dialogue
 // area and leaves the cursor at column 1 of row 3.
 void ClearBody(int markedRow);
@@ -70,7 +79,11 @@ void ClearBody(int markedRow);
 // the step code.
 void CheckIo(int stepCode);
 
-char AskChoice(const std::string& prompt, int row, const std::string& accepted, char defaultKey);
-void AskInteger(const std::string& prompt, std::int16_t& value, int row, std::int16_t minimum,
-                std::int16_t maximum, int width);
-void AskReal(const std::string& prompt, double& value, int row, double minimum, double maximum);
+// The prompts, each for a question whose rules it applies (question.h): the
+// keys a choice takes, the range and width of a number. about names the
+// directory a question asked for each directory is about. The answer each
+// settles on is recorded for --write-answers.
+char AskChoice(const Question& question, const std::string& prompt, int row, char defaultKey,
+               const std::string& about = "");
+void AskInteger(const Question& question, const std::string& prompt, std::int16_t& value, int row);
+void AskReal(const Question& question, const std::string& prompt, double& value, int row);

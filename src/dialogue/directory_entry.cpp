@@ -46,13 +46,16 @@ void AskDirectory(std::string& directory, const DirectoryRequest& request, bool&
   crt::ClrEol();
   crt::Write(lead);
   const int labelLength = static_cast<int>(request.label.size());
-  EditField(field, labelLength + 14, kPromptRow, 66 - labelLength, true, FieldMode::AnyText);
+  const Asking asking{*request.questions.entry, "", TrimBoth(lead)};
+  const AnswerFrom from =
+      FillField(asking, field, labelLength + 14, kPromptRow, 66 - labelLength, true, FieldMode::AnyText);
   const std::string typed = TrimBoth(UpperString(field));
+  RecordAnswer(AskedName(asking), asking.text, typed, from);
   ClearMessageRow();
 
   if (typed.empty()) {
-    const char answer =
-        AskChoice("No directory specified.  Retry or Quit? [R/q]", kPromptRow, "RQ", 'R');
+    const char answer = AskChoice(*request.questions.retry, "No directory specified.  Retry or Quit? [R/q]",
+                                  kPromptRow, 'R');
     if (answer == 'Q') QuitDirectoryQuestion(request, done);
     else done = false;
     return;
@@ -70,14 +73,15 @@ void CheckDirectory(std::string& directory, const DirectoryRequest& request, boo
     ClearMessageRow();
     char answer;
     if (creationFailed) {
-      answer = AskChoice("Unable to create " + directory + ".  Retry or Quit? [R/q]", kPromptRow,
-                         "RQ", 'R');
+      answer = AskChoice(*request.questions.retry,
+                         "Unable to create " + directory + ".  Retry or Quit? [R/q]", kPromptRow, 'R');
     } else if (request.offerCreateDirectory) {
-      answer = AskChoice("Directory " + directory + " not found.  Retry, Quit or Create it? [R/q/c]",
-                         kPromptRow, "RQC", 'R');
+      answer = AskChoice(*request.questions.create,
+                         "Directory " + directory + " not found.  Retry, Quit or Create it? [R/q/c]",
+                         kPromptRow, 'R');
     } else {
-      answer = AskChoice("Directory " + directory + " not found.  Retry or Quit? [R/q]",
-                         kPromptRow, "RQ", 'R');
+      answer = AskChoice(*request.questions.retry,
+                         "Directory " + directory + " not found.  Retry or Quit? [R/q]", kPromptRow, 'R');
     }
     if (answer == 'Q') {
       QuitDirectoryQuestion(request, done);
@@ -111,8 +115,9 @@ void CheckDirectory(std::string& directory, const DirectoryRequest& request, boo
     const std::string missing = request.requiredFile + " not found in " + directory;
     const char answer =
         request.acceptMissingFile
-            ? AskChoice(missing + ".  Retry, Quit or Create one? [R/q/c]", kPromptRow, "RQC", 'R')
-            : AskChoice(missing + ".  Retry or Quit? [R/q]", kPromptRow, "RQ", 'R');
+            ? AskChoice(*request.questions.create, missing + ".  Retry, Quit or Create one? [R/q/c]",
+                        kPromptRow, 'R')
+            : AskChoice(*request.questions.retry, missing + ".  Retry or Quit? [R/q]", kPromptRow, 'R');
     if (answer == 'Q') QuitDirectoryQuestion(request, done);
     else done = answer == 'C';
   }

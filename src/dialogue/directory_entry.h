@@ -5,8 +5,21 @@
 
 #include <string>
 
+#include "dialogue/question.h"
+
+// The questions of a directory prompt, by which an answers file answers
+// it: the directory typed, the Retry or Quit [R/q] that follows a
+// directory not accepted, and, where creating is offered, Retry, Quit or
+// Create [R/q/c] (none where it is not).
+struct DirectoryQuestions {
+  const Question* entry;
+  const Question* retry;
+  const Question* create;
+};
+
 // What a caller asks for; the table of callers fixes these per question.
 struct DirectoryRequest {
+  DirectoryQuestions questions;
   std::string label;          // shown in the prompt: "MORVA", "MORVA.DIC", ...
   std::string requiredFile;   // a file that must be in the directory; empty for none
   std::string defaultText;    // the text the field offers

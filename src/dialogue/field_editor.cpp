@@ -1,5 +1,5 @@
 // The key reader and the one-line field editor under every question of the
-// installer.
+// installer, and the field that an answer fills in place of the keys.
 #include <algorithm>
 #include <string>
 
@@ -71,6 +71,16 @@ struct Field {
   }
 };
 
+// The field blanked and its text written in it. A text longer than the
+// field (a long default) is kept whole but shown only as far as the field
+// reaches.
+void DrawField(const std::string& text, int column, int row, int width) {
+  crt::GotoXY(column, row);
+  crt::Write(std::string(width, ' '));
+  crt::GotoXY(column, row);
+  crt::Write(text.substr(0, width));
+}
+
 }  // namespace
 
 KeyCode ReadKeyCode(char& character) {
@@ -89,12 +99,7 @@ KeyCode ReadKeyCode(char& character) {
 void EditField(std::string& text, int column, int row, int width, bool replaceFirst,
                FieldMode mode) {
   Field field{text, column, row, width};
-  crt::GotoXY(column, row);
-  crt::Write(std::string(width, ' '));
-  crt::GotoXY(column, row);
-  // A text longer than the field (a long default) is kept whole but shown
-  // only as far as the field reaches.
-  crt::Write(text.substr(0, width));
+  DrawField(text, column, row, width);
 
   int pos = 0;
   bool firstKey = true;
@@ -150,4 +155,21 @@ void EditField(std::string& text, int column, int row, int width, bool replaceFi
   }
   text = TrimBoth(text);
   InsertMode = false;
+}
+
+AnswerFrom FillField(const Asking& asking, std::string& text, int column, int row, int width,
+                     bool replaceFirst, FieldMode mode) {
+  const Question& question = asking.question;
+  const TakenAnswer taken =
+      TakeAnswer(AskedName(asking), question.perDirectory ? question.name : "", asking.text);
+  if (taken.from == AnswerFrom::Keys) {
+    EditField(text, column, row, width, replaceFirst, mode);
+    return taken.from;
+  }
+  // The answer stands in the field as typed keys would have left it; it
+  // was checked against the question's rules before the run started.
+  if (taken.from == AnswerFrom::File) text = taken.text;
+  DrawField(text, column, row, width);
+  text = TrimBoth(text);
+  return taken.from;
 }

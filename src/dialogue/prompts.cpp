@@ -48,44 +48,62 @@ void ClearBody(int markedRow) {
   crt::GotoXY(1, 3);
 }
 
-char AskChoice(const std::string& prompt, int row, const std::string& accepted, char defaultKey) {
+char AskChoice(const Question& question, const std::string& prompt, int row, char defaultKey,
+               const std::string& about) {
+  const Asking asking{question, about, prompt};
+  const std::string accepted = question.accepted;
   for (;;) {
     WritePrompt(prompt, row);
     std::string field;
-    EditField(field, static_cast<int>(prompt.size()) + 3, row, 1, false, FieldMode::AnyText);
+    const AnswerFrom from =
+        FillField(asking, field, static_cast<int>(prompt.size()) + 3, row, 1, false, FieldMode::AnyText);
     ClearMessageRow(row);
     const char answer = field.empty() ? defaultKey : UpperChar(field[0]);
-    if (accepted.find(answer) != std::string::npos) return answer;
+    if (accepted.find(answer) != std::string::npos) {
+      RecordAnswer(AskedName(asking), prompt, std::string(1, answer), from);
+      return answer;
+    }
     ShowRefusal(row, kInvalidResponse);
   }
 }
 
-void AskInteger(const std::string& prompt, std::int16_t& value, int row, std::int16_t minimum,
-                std::int16_t maximum, int width) {
+void AskInteger(const Question& question, const std::string& prompt, std::int16_t& value, int row) {
+  const Asking asking{question, "", prompt};
+  const auto minimum = static_cast<std::int16_t>(question.minimum);
+  const auto maximum = static_cast<std::int16_t>(question.maximum);
   for (;;) {
     WritePrompt(prompt, row);
     std::string field = minimum <= value && value <= maximum ? std::to_string(value) : "";
-    EditField(field, static_cast<int>(prompt.size()) + 3, row, width, true, FieldMode::Digits);
+    const AnswerFrom from = FillField(asking, field, static_cast<int>(prompt.size()) + 3, row, question.width,
+                                      true, FieldMode::Digits);
     ClearMessageRow(row);
     bool readable = false;
     if (field.empty()) value = 0;
     else readable = ValInteger(field, value);
-    if (readable && minimum <= value && value <= maximum) return;
+    if (readable && minimum <= value && value <= maximum) {
+      RecordAnswer(question.name, prompt, field, from);
+      return;
+    }
     ShowRefusal(row, kOutOfRange);
     value = -1;
   }
 }
 
-void AskReal(const std::string& prompt, double& value, int row, double minimum, double maximum) {
+void AskReal(const Question& question, const std::string& prompt, double& value, int row) {
+  const Asking asking{question, "", prompt};
   for (;;) {
     WritePrompt(prompt, row);
-    std::string field = minimum <= value && value <= maximum ? RealText(value, 4) : "";
-    EditField(field, static_cast<int>(prompt.size()) + 3, row, 8, true, FieldMode::RealNumber);
+    std::string field = question.minimum <= value && value <= question.maximum ? RealText(value, 4) : "";
+    const AnswerFrom from = FillField(asking, field, static_cast<int>(prompt.size()) + 3, row, question.width,
+                                      true, FieldMode::RealNumber);
     ClearMessageRow(row);
     bool readable = false;
     if (field.empty()) value = 0;
     else readable = ValReal(field, value);
-    if (readable && minimum <= value && value <= maximum) return;
+    if (readable && question.minimum <= value && value <= question.maximum) {
+      RecordAnswer(question.name, prompt, field, from);
+      return;
+    }
     ShowRefusal(row, kOutOfRange);
     value = 0;
   }

@@ -14,6 +14,7 @@
 #include "dialogue/run_state.h"
 #include "dictionary/user_words.h"
 #include "installer/copy_file.h"
+#include "installer/installer_questions.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void CopyDictionaryFromElsewhere() {
     crt::WriteLn(line);
 
   DirectoryRequest request;
+  request.questions = kDictionaryDirectoryQuestions;
   request.label = kDictionary;
   request.requiredFile = kDictionary;
   request.defaultText = RunState.SourceDir;

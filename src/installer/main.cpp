@@ -1,18 +1,30 @@
 // The entry of morvain, the installation and configuration program.
 #include "installer/main_flow.h"
+#include "installer/installer_questions.h"
 #include "program/command_line.h"
 #include "program/program.h"
 
 namespace {
 
 constexpr char kHelp[] =
-    "usage: morvain [--preview[=FILE] | --undo | --drives | --help | --version]\n"
+    "usage: morvain [--preview[=FILE]] [--answers FILE [--strict]]\n"
+    "               [--write-answers FILE]\n"
+    "       morvain --undo | --drives | --help | --version\n"
     "Installs or configures the MORVA editor on the drives of a DOS emulator; start\n"
     "it in the directory that holds the distribution files.\n"
     "\n"
     "  --preview[=FILE]   run as ever, but change nothing on any drive; then write\n"
     "                     what the run would change, as a patch, to FILE (or to\n"
     "                     standard output)\n"
+    "  --answers FILE     answer the questions by name from FILE, lines such as\n"
+    "                     directory = C:\\MORVA; the keys answer what it leaves\n"
+    "                     out, or with no terminal nor key script the defaults\n"
+    "  --strict           with --answers: a name that no question has, or an\n"
+    "                     ACAD.PGP or ACAD.LSP the search did not find, stops\n"
+    "                     the run before anything is written\n"
+    "  --write-answers FILE\n"
+    "                     write the answers this run settled on to FILE, to be\n"
+    "                     given back with --answers\n"
     "  --undo             take back this program's last run on these drives, from\n"
     "                     its journal; again, the run before it\n"
     "  --drives           print the drives the program would use, and exit\n"
@@ -32,6 +44,7 @@ constexpr char kHelp[] =
     "                     in the start directory)\n"
     "  MORVA_VIDEO_MODE   the video mode at start: 1, 2, 3 or 7\n"
     "  MORVA_SCREEN       headless (the final screen printed as text) or terminal\n"
+    "  MORVA_ANSWERS      the answers file when --answers names none\n"
     "  MORVA_KEYS         a key script that replaces the keyboard, e.g. C<Enter>\n"
     "  MORVA_KEYS_FILE    a file that holds the key script\n"
     "  MORVA_KEYS_RECORD  a file that records the keys typed, as a key script\n"
@@ -52,5 +65,6 @@ constexpr char kHelp[] =
 int main(int argc, char** argv) {
   RunOptions options;
   if (const auto answered = AnswerCommandLine("morvain", kHelp, argc, argv, options)) return *answered;
+  options.checkAnswer = CheckInstallerAnswer;
   return RunProgram("morvain", argv[0], RunInstaller, options);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "acad/acad_editing.h"
+#include "acad/acad_file_questions.h"
 #include "acad/acad_lsp.h"
 #include "acad/acad_pgp.h"
 #include "acad/drive_search.h"
@@ -32,6 +33,7 @@
 #include "dos/drive_services.h"
 #include "dos/machine.h"
 #include "installer/copy_stage.h"
+#include "installer/installer_questions.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ void AskSetupMode() {
               " choose Installation. If you have previously installed MORVA v4.03 and wish",
               " to modify its defaults, choose Configuration.",
               ""});
-  if (AskChoice("Installation or Configuration? [I/c]", 8, "IC", 'I') == 'C') {
+  if (AskChoice(kSetupModeQuestion, "Installation or Configuration? [I/c]", 8, 'I') == 'C') {
     RunState.SetupMode = SetupKind::Configuration;
   }
 }
@@ -105,13 +107,14 @@ void AskAutoLispKind() {
               "   2. AutoCAD 286 R10 or later using Extended AutoLISP",
               "      or AutoCAD 386 R10 or later."});
   EditorSettings.AutoLispKind = 2;
-  AskInteger("Enter 1 or 2:", EditorSettings.AutoLispKind, 8, 1, 2, 1);
+  AskInteger(kAutoLispKindQuestion, "Enter 1 or 2:", EditorSettings.AutoLispKind, 8);
   ClearBody(0);
 }
 
 // Stage 5.
 void AskEditorDirectory() {
   DirectoryRequest request;
+  request.questions = kEditorDirectoryQuestions;
   request.label = "MORVA";
   request.quitEndsInstaller = true;
   if (IsConfiguration()) {
@@ -245,8 +248,11 @@ void RunInstaller() {
   // Stage 2: the distribution files, for an Installation.
   if (!IsConfiguration()) CheckDistributionFiles();
 
-  // Stage 3: the drive search, for both kinds of run.
+  // Stage 3: the drive search, for both kinds of run. With --strict, the
+  // answers about AutoCAD files that it did not find stop the run here,
+  // before anything is written.
   SearchAcadFiles();
+  RefuseAnswersForFilesNotFound();
 
   // Stage 4: the AutoLISP environment.
   AskAutoLispKind();

@@ -15,10 +15,12 @@
 std::optional<int> AnswerHelpOrVersion(const char* name, const char* helpText, int argc,
                                        char** argv);
 
-// The command line of a program that takes no other arguments than
-// --preview or --preview=FILE, which it gives in options: nullopt when the
-// program is to run; otherwise the exit code of the answer, which is --help
-// or --version as above, --drives (drive_listing.h), --undo (run_undo.h),
-// or for anything else one line on standard error and exit code 2.
+// The command line of a program, whose run takes the options --preview or
+// --preview=FILE, --answers FILE (else the file MORVA_ANSWERS names),
+// --strict with an answers file, and --write-answers FILE, each at most
+// once and given in options: nullopt when the program is to run; otherwise
+// the exit code of the answer, which is --help or --version as above,
+// --drives (drive_listing.h) or --undo (run_undo.h), each given alone, or
+// for anything else one line on standard error and exit code 2.
 std::optional<int> AnswerCommandLine(const char* name, const char* helpText, int argc, char** argv,
                                      RunOptions& options);

@@ -22,6 +22,7 @@
 #include "changes/run_journal.h"
 #include "host/temporary_files.h"
 #include "program/program_path.h"
+#include "program/run_answers.h"
 
 namespace {
 
@@ -100,6 +101,14 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
   // A signal that ends the run takes the layer's unfinished files with it,
   // so that no hidden temporary file is left in a user's directory.
   crt::SetSignalCleanup(host::RemoveTemporaryFiles);
+  // The answers are checked before anything starts: a line refused ends
+  // the run before it could write anything.
+  try {
+    StartRunAnswers(name, options);
+  } catch (const AnswersFileError& error) {
+    PrintMessage(error.what());
+    return kExitStartError;
+  }
   try {
     dos::StartDos(ProgramHostPath(argv0));
     PrintStartNotices(name);
@@ -160,10 +169,14 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
   PrintMessage(exit.message);
   if (!journalProblem.empty())
     PrintMessage(std::string(name) + ": this run cannot be taken back with --undo: " + journalProblem);
+  // The lines a run that stopped early did not reach say nothing of it.
+  for (const std::string& note : AnswerNotes(exit.code == 0)) PrintMessage(note);
   if (options.preview) {
     const std::string failed = WritePreview(preview, options.previewFile);
     if (!failed.empty()) lostOutput += (lostOutput.empty() ? "" : "\n") + failed;
   }
+  if (const std::string failed = WriteRunAnswers(options); !failed.empty())
+    lostOutput += (lostOutput.empty() ? "" : "\n") + failed;
   // A run that went well but whose final screen or log did not reach its
   // file has not given the user all it made; a run that failed keeps the
   // code that says how.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/answers.h"
 #include "console/program_exit.h"
 
 // The exit code of a run that did not start: an argument the program does
@@ -32,9 +33,21 @@ constexpr int kOutputLost = 14;
 // tells what it would have changed: the final screen gets a line that says
 // so, and the changes (preview_report.h) go to previewFile, or to standard
 // output after the terminal is given back.
+//
+// Its questions may be answered by name from an answers file (answers.h),
+// read and checked with checkAnswer, the program's word on each line,
+// before anything starts; a file that cannot be read or a line refused
+// ends the run with exit code 2 and a message. After the run the lines
+// not used and the questions that took their defaults are told on
+// standard error, and the answers the run settled on are written to
+// writeAnswersFile, whose failure counts as lost output.
 struct RunOptions {
   bool preview = false;
   std::string previewFile;  // empty for standard output
+  std::string answersFile;  // empty for none
+  bool strictAnswers = false;
+  std::string writeAnswersFile;  // empty for none
+  AnswerChecker checkAnswer;
 };
 
 int RunProgram(const char* name, const char* argv0, const std::function<void()>& body,

@@ -13,7 +13,7 @@ TEST(ColorPreview, ASaveIsToldAndNothingIsWritten) {
   tree.Write("c/MORVA/MORVA.CFG", DosLines({"/E60"}));
   tree.Write("c/MORVA/MORVA.CFO", DosLines({"/E50"}));
   const TreeState before = StateBelow(tree.Path("c"));
-  const ProgramRun run = RunConfigurator(tree, "<Right><F10>", "c/MORVA", "morvacfg", {true, ""});
+  const ProgramRun run = RunConfigurator(tree, "<Right><F10>", "c/MORVA", "morvacfg", PreviewOptions());
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(ProgramRun::Row(1), kSavedLine1);
   EXPECT_EQ(ProgramRun::Row(25), " PREVIEW: nothing was written to any drive.");

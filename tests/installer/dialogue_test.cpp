@@ -125,7 +125,7 @@ PromptOutcome<char> Choice(const std::string& keys) {
   char answer = 0;
   const int code = RunAsInstaller(tree, keys, [&] {
     StartInstaller();
-    answer = AskChoice("Installation or Configuration? [I/c]", 8, "IC", 'I');
+    answer = AskChoice(ChoiceQuestion("setup-mode", "IC"), "Installation or Configuration? [I/c]", 8, 'I');
   }).exitCode;
   return {code, answer};
 }
@@ -151,7 +151,7 @@ PromptOutcome<std::int16_t> Integer(const std::string& keys, std::int16_t value,
   InstallerTree tree;
   const int code = RunAsInstaller(tree, keys, [&] {
     StartInstaller();
-    AskInteger("Value:", value, 8, minimum, maximum, 5);
+    AskInteger(IntegerQuestion("value", minimum, maximum, 5), "Value:", value, 8);
   }).exitCode;
   return {code, value};
 }
@@ -184,7 +184,7 @@ PromptOutcome<double> Real(const std::string& keys, double value) {
   InstallerTree tree;
   const int code = RunAsInstaller(tree, keys, [&] {
     StartInstaller();
-    AskReal("Text pitch factor:", value, 8, 0.00001, 100.0);
+    AskReal(RealQuestion("text-pitch", 0.00001, 100.0), "Text pitch factor:", value, 8);
   }).exitCode;
   return {code, value};
 }

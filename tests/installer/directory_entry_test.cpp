@@ -10,19 +10,20 @@
 #include "dialogue/directory_entry.h"
 #include "dos/drive_services.h"
 #include "dos/io_result.h"
+#include "installer/installer_questions.h"
 #include "installer/main_flow.h"
 #include "support/installer_run.h"
 
 namespace {
 
 DirectoryRequest EditorInstallation() {
-  return {"MORVA", "", "", true, false, true};
+  return {kEditorDirectoryQuestions, "MORVA", "", "", true, false, true};
 }
 DirectoryRequest EditorConfiguration() {
-  return {"MORVA", "MORVA.LSP", "", false, false, true};
+  return {kEditorDirectoryQuestions, "MORVA", "MORVA.LSP", "", false, false, true};
 }
 DirectoryRequest DictionarySource() {
-  return {"MORVA.DIC", "MORVA.DIC", "A:\\", false, false, false};
+  return {kDictionaryDirectoryQuestions, "MORVA.DIC", "MORVA.DIC", "A:\\", false, false, false};
 }
 
 struct DirectoryCase {
@@ -224,7 +225,7 @@ TEST(DirectoryEntry, FieldPlaceFollowsTheLabel) {
       StartInstaller();
       std::string directory;
       bool done = false;
-      AskDirectory(directory, {c.label, "", "", false, false, true}, done);
+      AskDirectory(directory, {kEditorDirectoryQuestions, c.label, "", "", false, false, true}, done);
     }).exitCode, 3);
     EXPECT_EQ(crt::ReadChars(c.firstColumn - 1, 6, 1),
               std::string(" ").append(c.label).append(" Directory: "));

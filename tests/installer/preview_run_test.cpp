@@ -49,7 +49,7 @@ TEST(Preview, ChangesNothingAndTellsWhatTheRunWrites) {
 
     const std::size_t journals = JournalsKept();
     const fs::path reportFile = tree.Path("preview.txt");
-    const InstallerRun preview = RunWholeInstaller(tree, kind.keys, kind.startDir, {true, reportFile.string()});
+    const InstallerRun preview = RunWholeInstaller(tree, kind.keys, kind.startDir, PreviewOptions(reportFile.string()));
     ASSERT_EQ(preview.exitCode, 0) << preview.errors;
     EXPECT_EQ(InstallerRun::Row(25), " PREVIEW: nothing was written to any drive.");
     EXPECT_TRUE(SameTree(before, DrivesOf(tree)));
@@ -93,7 +93,7 @@ TEST(Preview, ARunThatStopsShowsItsChangesAndWhereItStopped) {
   fs::remove(tree.Path("c/MORVA/MORVA.SCR"));
   tree.Dir("c/MORVA/MORVA.SCR");
   const TreeState before = DrivesOf(tree);
-  const InstallerRun preview = RunWholeInstaller(tree, kConfigurationKeys, "c/MORVA", {true, ""});
+  const InstallerRun preview = RunWholeInstaller(tree, kConfigurationKeys, "c/MORVA", PreviewOptions());
   std::string stopRow = InstallerRun::Row(1);
   stopRow.erase(0, stopRow.find_first_not_of(' '));
   EXPECT_NE(preview.exitCode, 0);

@@ -205,7 +205,7 @@ TEST(Undo, ThePrintedRecordOnADriveIsTakenBack) {
   MakeConfiguredWorld(tree);
   const TreeState before = DrivesOf(tree);
   const fs::path report = tree.Path("preview.txt");
-  ASSERT_EQ(RunWholeInstaller(tree, kConfigurationKeys, "c/MORVA", {true, report.string()}).exitCode, 0);
+  ASSERT_EQ(RunWholeInstaller(tree, kConfigurationKeys, "c/MORVA", PreviewOptions(report.string())).exitCode, 0);
   const std::string previewed = tree.Read("preview.txt");
   EXPECT_NE(previewed.find("--- /dev/null\n+++ C:\\MORVA\\LPT1.PRN\t"), std::string::npos) << previewed;
   EXPECT_EQ(previewed.find("print LPT1"), std::string::npos) << previewed;

@@ -142,6 +142,8 @@ TEST(BoundedInput, EndlessOrUnreadableInputEndsWithItsMessageInLittleMemory) {
        "morvain: cannot read key script " + dir + ": Is a directory\n"},
       {"morvacfg's key file a directory", kMorvacfg, {}, {{"MORVA_KEYS_FILE", dir}}, Input::Empty,
        "morvacfg: cannot read key script " + dir + ": Is a directory\n"},
+      {"an answers file of NULs", kMorvain, {"--answers", "/dev/zero"}, {}, Input::Empty,
+       "morvain: cannot read the answers file /dev/zero: it holds more than 1 MiB\n"},
       {"a word list of NULs", kMorvadic, {"new", "X.DIC", "/dev/zero"}, {}, Input::Empty,
        "morvadic: /dev/zero:1: a line is longer than 256 bytes\n"},
       {"a word list that is a directory", kMorvadic, {"new", "X.DIC", dir}, {}, Input::Empty,

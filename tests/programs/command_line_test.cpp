@@ -30,22 +30,20 @@ struct CommandLineCase {
 // touches no file.
 TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsBeforeStarting) {
   const CommandLineCase cases[] = {
-      {kMorvain, {"--help"}, Stream::Out, Match::Start, "usage: morvain [--preview[=FILE] | --undo | --drives | --help | --version]\n", 0},
+      {kMorvain, {"--help"}, Stream::Out, Match::Start, "usage: morvain [--preview[=FILE]] [--answers FILE [--strict]]\n", 0},
       {kMorvain, {"--version"}, Stream::Out, Match::Whole, "morvain " MORVA_VERSION "\n", 0},
       {kMorvain, {"--verbose"}, Stream::Err, Match::Whole,
-       "morvain: unexpected argument \"--verbose\" (morvain takes no arguments; see morvain "
-       "--help)\n",
+       "morvain: unexpected argument \"--verbose\" (see morvain --help)\n",
        2},
       {kMorvain, {"-h"}, Stream::Err, Match::Start, "morvain: unexpected argument \"-h\"", 2},
       {kMorvain, {"--help", "--version"}, Stream::Err, Match::Start,
        "morvain: unexpected argument \"--version\"", 2},
       {kMorvain, {"C:\\MORVA"}, Stream::Err, Match::Start,
        "morvain: unexpected argument \"C:\\MORVA\"", 2},
-      {kMorvacfg, {"--help"}, Stream::Out, Match::Start, "usage: morvacfg [--preview[=FILE] | --undo | --drives | --help | --version]\n", 0},
+      {kMorvacfg, {"--help"}, Stream::Out, Match::Start, "usage: morvacfg [--preview[=FILE]] [--answers FILE [--strict]]\n", 0},
       {kMorvacfg, {"--version"}, Stream::Out, Match::Whole, "morvacfg " MORVA_VERSION "\n", 0},
       {kMorvacfg, {"/DM"}, Stream::Err, Match::Whole,
-       "morvacfg: unexpected argument \"/DM\" (morvacfg takes no arguments; see morvacfg "
-       "--help)\n",
+       "morvacfg: unexpected argument \"/DM\" (see morvacfg --help)\n",
        2},
       {kMorvacfg, {"--version", "x"}, Stream::Err, Match::Start,
        "morvacfg: unexpected argument \"x\"", 2},
@@ -62,6 +60,24 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsBeforeStarting) {
       {kMorvain, {"--preview", "--undo"}, Stream::Err, Match::Start,
        "morvain: unexpected argument \"--undo\"", 2},
       {kMorvacfg, {"--previews"}, Stream::Err, Match::Start, "morvacfg: unexpected argument \"--previews\"", 2},
+      // The answers file is named, once; --strict needs one. A file that
+      // cannot be read stops the run before the drives are looked at.
+      {kMorvain, {"--answers"}, Stream::Err, Match::Start, "morvain: unexpected argument \"--answers\"", 2},
+      {kMorvain, {"--answers="}, Stream::Err, Match::Start, "morvain: unexpected argument \"--answers=\"", 2},
+      {kMorvain, {"--answers", "a", "--answers=b"}, Stream::Err, Match::Start,
+       "morvain: unexpected argument \"--answers=b\"", 2},
+      {kMorvacfg, {"--write-answers"}, Stream::Err, Match::Start,
+       "morvacfg: unexpected argument \"--write-answers\"", 2},
+      {kMorvain, {"--strict"}, Stream::Err, Match::Whole,
+       "morvain: --strict without an answers file to check (--answers FILE or MORVA_ANSWERS) (see morvain "
+       "--help)\n",
+       2},
+      {kMorvain, {"--answers", "/nonexistent/answers", "--strict"}, Stream::Err, Match::Whole,
+       "morvain: cannot read the answers file /nonexistent/answers: No such file or directory\n", 2},
+      {kMorvacfg, {"--preview", "--answers=/"}, Stream::Err, Match::Whole,
+       "morvacfg: cannot read the answers file /: Is a directory\n", 2},
+      {kMorvain, {"--answers", "a", "--undo"}, Stream::Err, Match::Start, "morvain: unexpected argument \"--undo\"",
+       2},
       {kMorvadic, {"--help"}, Stream::Out, Match::Start, "usage: morvadic new FILE [WORDLIST]\n", 0},
       {kMorvadic, {"--version"}, Stream::Out, Match::Whole, "morvadic " MORVA_VERSION "\n", 0},
       {kMorvadic, {}, Stream::Err, Match::Whole, "morvadic: no verb given (see morvadic --help)\n", 2},

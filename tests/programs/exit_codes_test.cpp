@@ -35,6 +35,22 @@ std::string ThenEnter(const std::string& first) {
   return keys;
 }
 
+// A world made by makeWorld, with answers in the file answers.txt beside
+// its drives.
+std::function<void(ScratchTree&)> WithAnswers(const std::function<void(ScratchTree&)>& makeWorld,
+                                              const std::string& answers) {
+  return [=](ScratchTree& tree) {
+    makeWorld(tree);
+    tree.Write("answers.txt", answers);
+  };
+}
+
+// The answers file of a run started in a directory below the tree's root,
+// and no keys at all: the key file is empty, as a job's standard input of
+// /dev/null is.
+const ProcessEnvironment kAnsweredWithoutKeys = {
+    {"MORVA_ANSWERS", "../answers.txt"}, {"MORVA_KEYS", std::nullopt}, {"MORVA_KEYS_FILE", "/dev/null"}};
+
 struct WayOut {
   const char* way;
   const std::string& program;
@@ -92,10 +108,22 @@ TEST(ExitCodes, OneForEachWayOut) {
          for (int i = 0; i < 25; ++i) keys += "<Enter>";
          return keys + "y<Enter>";
        }(), {{"MORVA_LPT1", "/nonexistent/lpt1"}}, 11, " Aborted, printer error."},
+      {"installation answered by question", kMorvain,
+       WithAnswers(MakeSampleWorld, ScratchTree::ReadHost(kExamples / "install-into-c-morva.answers")), "a", "",
+       kAnsweredWithoutKeys, 0, " MORVA v4.03 installation completed 03/14/92."},
+      {"an answer refused", kMorvain, WithAnswers(MakeSampleWorld, "tab-size = 40\n"), "a", "",
+       kAnsweredWithoutKeys, 2, "line 1: tab-size = 40: the question takes a number from 1 to 20"},
+      {"a question asked again that nothing answers", kMorvain, WithAnswers(MakeSampleWorld, "setup-mode = I\n"),
+       "a", "", kAnsweredWithoutKeys, 3, "directory (\"MORVA Directory:\") is asked again"},
       {"colours saved",
        kMorvacfg,
        [](ScratchTree& tree) { tree.Write("c/MORVA/MORVA.EXE", "MZ"); },
        "c/MORVA", "<Right><F10>", {}, 0, "MORVA color configuration saved."},
+      {"colours answered by name",
+       kMorvacfg,
+       WithAnswers([](ScratchTree& tree) { tree.Write("c/MORVA/MORVA.EXE", "MZ"); }, "Editor normal text = 9\n"),
+       "c/MORVA", "", {{"MORVA_ANSWERS", "../../answers.txt"}, {"MORVA_KEYS", std::nullopt},
+                       {"MORVA_KEYS_FILE", "/dev/null"}}, 0, "MORVA color configuration saved."},
       {"MORVA.EXE not found", kMorvacfg, none, "c", "", {}, 1,
        "MORVA.EXE not found.  Color Configuration aborted."},
       {"no colour screen",

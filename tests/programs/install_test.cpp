@@ -99,7 +99,7 @@ TEST(Install, PutsTheProgramsManualPagesAndDocumentationUnderThePrefix) {
 
   const ProcessRun help = RunProcess(tree, (bin / "morvain").string(), {"--help"});
   EXPECT_EQ(help.code, 0);
-  EXPECT_EQ(help.out.rfind("usage: morvain [--preview[=FILE] | --undo | --drives | --help | --version]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: morvain [--preview[=FILE]] [--answers FILE [--strict]]\n", 0), 0u) << help.out;
 
   const ProcessRun man = RunProcess(
       tree, "man", {"-M", (prefix / MORVA_INSTALL_MANDIR).string(), "morvain"}, kManEnvironment);

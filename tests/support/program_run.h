@@ -62,6 +62,15 @@ struct ProgramRun {
   }
 };
 
+// The options of a preview run, whose report goes to file (standard output
+// when empty).
+inline RunOptions PreviewOptions(const std::string& file = "") {
+  RunOptions options;
+  options.preview = true;
+  options.previewFile = file;
+  return options;
+}
+
 // Runs body as the named program with a key script (for real, or as
 // the options say), started in a host directory of the tree; argv0 is the program's path as the shell would
 // give it (its directory is where the program looks beside itself).
