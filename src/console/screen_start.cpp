@@ -2,6 +2,7 @@
 // start video mode, all chosen from the environment.
 #include "console/screen_start.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,13 +43,24 @@ int StartVideoMode(int fallback) {
   throw StartError("MORVA_VIDEO_MODE must be 1, 2, 3 or 7, not \"" + text + "\"");
 }
 
+bool HasTerminal() {
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
 }  // namespace
 
-void StartScreen() {
+void StartScreen(bool answersMayStandForKeys) {
   StopScreen();
   // Everything that can be refused is checked before the terminal is
   // touched, so that a start-up error leaves it as it was.
   std::unique_ptr<KeySource> keys = OpenKeyScript();
+  // A job with an answers file and neither a terminal nor a key script (one
+  // that cron starts) runs as with an empty script: headless, and every
+  // question the answers leave out takes its default.
+  if (!keys && answersMayStandForKeys && !HasTerminal()) keys = MakeScriptKeySource("");
   const ScreenChoice choice = ChooseScreen(std::getenv("MORVA_SCREEN"), isatty(STDOUT_FILENO), keys != nullptr);
   const bool headless = !choice.drawOnTerminal;
   TerminalInfo terminal{0, KeyDialect{LocaleUsesUtf8(), ""}};

@@ -15,9 +15,10 @@ struct StartError : std::runtime_error {
 // mode of MORVA_VIDEO_MODE or the terminal) and chooses the backend and the
 // key source from the environment (MORVA_SCREEN, MORVA_KEYS,
 // MORVA_KEYS_FILE, MORVA_KEYS_RECORD, MORVA_SCREEN_LOG). Until StopScreen
-// the signals that end a program are caught (deadly_signals.h). Throws
-// StartError.
-void StartScreen();
+// the signals that end a program are caught (deadly_signals.h). Where
+// answers may stand for the keys, a run with neither a terminal nor a key
+// script has no keys, in place of failing. Throws StartError.
+void StartScreen(bool answersMayStandForKeys = false);
 
 // Why the screen started in a monochrome mode (2 or 7) and what starts it
 // in colour, for a program that needs colours to say so on standard error;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/answers.h"
 #include "console/deadly_signals.h"
 #include "console/key_source.h"
 #include "console/screen.h"
@@ -117,7 +118,7 @@ int RunProgram(const char* name, const char* argv0, const std::function<void()>&
     drives::LockDrives([&](const std::string& message) { PrintMessage(std::string(name) + ": " + message); });
     if (options.preview && !changes::StartPreview())
       throw drives::StartError(std::string("the preview's scratch directory cannot be made: ") + std::strerror(errno));
-    crt::StartScreen();
+    crt::StartScreen(AnswersGiven());
     // Whatever a real run changes on the drives can be taken back (--undo).
     if (!options.preview) changes::StartJournal(name);
   } catch (const drives::DrivesInUse& error) {

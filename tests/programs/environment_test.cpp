@@ -172,4 +172,21 @@ TEST(Environment, WithoutATerminalTheMessageNamesTheWayToRunWithoutOne) {
                      "in MORVA_KEYS or MORVA_KEYS_FILE\n");
 }
 
+// A job with an answers file and neither a terminal nor a key script (as
+// cron starts it) runs headless, and the questions the answers leave out
+// take their defaults.
+TEST(Environment, WithoutATerminalAnAnswersFileStandsForTheKeys) {
+  ScratchTree tree;
+  tree.Write("c/MORVA/MORVA.EXE", "MZ");
+  tree.Write("answers.txt", "Editor normal text = 9\n");
+  const ProcessEnvironment env = {{"MORVA_DRIVES", "C=" + tree.Path("c").string()}, {"MORVA_KEYS", std::nullopt},
+                                  {"MORVA_KEYS_FILE", std::nullopt}, {"MORVA_SCREEN", std::nullopt},
+                                  {"MORVA_ANSWERS", tree.Path("answers.txt").string()}};
+  const ProcessRun run =
+      RunProcess(tree, "setsid", {"sh", "-c", "exec " + kMorvacfg + " </dev/null"}, env, "", tree.Path("c/MORVA"));
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("MORVA color configuration saved."), std::string::npos) << run.out;
+  EXPECT_TRUE(tree.Exists("c/MORVA/MORVA.CFG"));
+}
+
 }  // namespace
