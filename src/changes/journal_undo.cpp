@@ -41,8 +41,11 @@ struct Step {
   host::Identity left; // what the run left at the name, as the check found it
   struct timespec leftBorn {};
   std::string hidden;  // the name beside it that holds what comes back, or what went
+  host::Identity made; // what comes back, as the undo made it under the hidden name
+  struct timespec madeBorn {};
   bool prepared = false;
   bool moved = false;
+  bool exchanged = false;  // moved by exchanging the hidden name with the name
 
   const std::string& Name() const { return record->name.name; }
   const std::string& Label() const { return record->name.label; }
@@ -256,6 +259,31 @@ class Plan {
   std::vector<std::pair<host::Fd, struct timespec>> dates_;
 };
 
+// Whether a name in the step's directory holds the entry of that identity,
+// and birth where the host keeps it, so that nothing made since under a
+// freed number passes for it.
+bool Holds(const Step& step, const std::string& name, const host::Identity& identity, const struct timespec& born) {
+  host::Identity now;
+  return IdentityAt(step.dir.Get(), name, now) && now == identity &&
+         SameTime(host::BirthOf({host::Duplicate(step.dir.Get()), name}), born);
+}
+
+// Whether the hidden name holds what the run left at the name, as the check
+// found it there.
+bool HoldsWhatTheRunLeft(const Step& step, const std::string& hidden) {
+  return Holds(step, hidden, step.left, step.leftBorn);
+}
+
+// Whether the hidden name holds what the undo made to come back.
+bool HoldsWhatComesBack(const Step& step) { return Holds(step, step.hidden, step.made, step.madeBorn); }
+
+// Keeps the identity of what the undo has just made under the hidden name.
+int NoteMade(Step& step) {
+  if (!IdentityAt(step.dir.Get(), step.hidden, step.made)) return errno;
+  step.madeBorn = host::BirthOf({host::Duplicate(step.dir.Get()), step.hidden});
+  return 0;
+}
+
 // Writes what is to come back under a hidden name beside the name: the old
 // file with its date, permissions (never setuid, setgid or sticky), owner
 // (where the user could have given it) and marks, or the old link. 0 or the
@@ -270,7 +298,7 @@ int Prepare(Step& step) {
       if (errno != EEXIST) return errno;
     }
     step.prepared = true;
-    return 0;
+    return NoteMade(step);
   }
   int fd = -1;
   while (fd < 0) {
@@ -279,6 +307,10 @@ int Prepare(Step& step) {
     if (fd < 0 && errno != EEXIST) return errno;
   }
   step.prepared = true;
+  if (const int error = NoteMade(step)) {
+    host::HostClose(fd);
+    return error;
+  }
   std::vector<char> buffer(65536);
   int error = 0;
   for (off_t at = 0; !error;) {
@@ -302,13 +334,17 @@ int Prepare(Step& step) {
   return error;
 }
 
-// Whether what a hidden name holds now is what the run left at the name,
-// as the check found it there: by identity, and birth where the host keeps
-// it, so that nothing made since under a freed number passes for it.
-bool HoldsWhatTheRunLeft(const Step& step, const std::string& hidden) {
-  host::Identity identity;
-  return IdentityAt(step.dir.Get(), hidden, identity) && identity == step.left &&
-         SameTime(host::BirthOf({host::Duplicate(step.dir.Get()), hidden}), step.leftBorn);
+// Exchanges the hidden name with the name until the hidden name holds what
+// the undo made to come back, and the name whatever else is about: another
+// process may change the name between two exchanges. Nothing is lost on the
+// way, as an exchange moves both. False when it never comes.
+bool ExchangeUntilItComesBack(Step& step) {
+  constexpr int kTries = 16;
+  for (int tries = 0; tries < kTries; ++tries) {
+    if (HoldsWhatComesBack(step)) return true;
+    if (host::HostExchangeAt(step.dir.Get(), step.hidden, step.Name()) != 0) return false;
+  }
+  return HoldsWhatComesBack(step);
 }
 
 // Moves what a name holds to a hidden name and checks it: what the run left
@@ -332,8 +368,11 @@ int Move(Step& step) {
   switch (step.action) {
     case Action::Replace: {
       if (host::HostExchangeAt(dir, step.hidden, name) == 0) {
-        if (HoldsWhatTheRunLeft(step, step.hidden)) return 0;
-        host::HostExchangeAt(dir, step.hidden, name);
+        if (HoldsWhatTheRunLeft(step, step.hidden)) {
+          step.exchanged = true;
+          return 0;
+        }
+        ExchangeUntilItComesBack(step);
         return ESTALE;
       }
       if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
@@ -348,8 +387,11 @@ int Move(Step& step) {
       step.hidden = left;
       return 0;
     }
-    case Action::Restore:
-      return host::MoveToFreeName(dir, step.hidden, dir, name);
+    case Action::Restore: {
+      const int error = host::MoveToFreeName(dir, step.hidden, dir, name);
+      if (!error) step.hidden.clear();
+      return error;
+    }
     case Action::Remove:
     case Action::RemoveDirectory:
       return TakeAway(step, step.hidden);
@@ -357,32 +399,39 @@ int Move(Step& step) {
   return EINVAL;
 }
 
-// Takes a move back: the name as it was before the undo.
+// Takes a move back: the name as it was before the undo, as far as another
+// process that changes the name meanwhile lets it. What comes back under
+// the hidden name is checked before it is removed (RemoveHidden).
 void TakeBack(Step& step) {
   const int dir = step.dir.Get();
   const std::string& name = step.Name();
   if (step.action == Action::Replace) {
-    if (host::HostExchangeAt(dir, step.hidden, name) != 0) {
-      // Moved without an exchange: the old file goes back to its hidden
-      // name, and what the run left to its own.
+    if (step.exchanged) {
+      ExchangeUntilItComesBack(step);
+    } else {
+      // Moved without an exchange: what the run left went to a hidden name
+      // of its own, and goes back once the old file is out of the name.
       const std::string left = step.hidden;
       step.hidden = host::RandomHiddenName();
       host::MoveToFreeName(dir, name, dir, step.hidden);
       host::MoveToFreeName(dir, left, dir, name);
     }
   } else if (step.action == Action::Restore) {
+    step.hidden = host::RandomHiddenName();
     host::MoveToFreeName(dir, name, dir, step.hidden);
-  } else {
-    host::MoveToFreeName(dir, step.hidden, dir, name);
+  } else if (host::MoveToFreeName(dir, step.hidden, dir, name) == 0) {
     step.hidden.clear();
   }
   step.moved = false;
 }
 
-// Removes what a hidden name holds, known by its identity: what comes back
-// where the undo gives up, or what the run had left. A directory goes only
-// when it is empty; one that is not (something was put into it during the
-// undo) goes back to its name. False for that.
+// Removes what a hidden name holds, known by its identity: what the run had
+// left, once the undo is done; what was made to come back, where the undo
+// gives up. Anything else is another process's, put at the name while the
+// undo ran: it goes back to the name where that is free, and is never
+// removed. A directory goes only when it is empty; one that is not
+// (something was put into it during the undo) goes back to its name. False
+// for that.
 bool RemoveHidden(Step& step) {
   if (step.hidden.empty()) return true;
   const int dir = step.dir.Get();
@@ -392,8 +441,10 @@ bool RemoveHidden(Step& step) {
       host::MoveToFreeName(dir, step.hidden, dir, step.Name());
       removed = false;
     }
-  } else {
+  } else if (step.moved ? HoldsWhatTheRunLeft(step, step.hidden) : HoldsWhatComesBack(step)) {
     unlinkat(dir, step.hidden.c_str(), 0);
+  } else {
+    host::MoveToFreeName(dir, step.hidden, dir, step.Name());
   }
   step.hidden.clear();
   return removed;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace host {
 namespace {
@@ -19,6 +20,8 @@ struct FaultPlan {
   long counted = 0;
   bool happened = false;
   HostCallKind failedKind = HostCallKind::Write;
+  long actAt = 0;
+  std::function<void()> action;
 };
 
 FaultPlan plan;
@@ -28,6 +31,7 @@ FaultPlan plan;
 bool Refuse(HostCallKind kind) {
   if (!plan.counting) return false;
   ++plan.counted;
+  if (plan.counted == plan.actAt && plan.action) plan.action();
   if (plan.counted != plan.failAt) return false;
   plan.happened = true;
   plan.failedKind = kind;
@@ -42,6 +46,11 @@ void PlanHostFault(long failAt, int hostError) {
   plan.counting = true;
   plan.failAt = failAt;
   plan.hostError = hostError;
+}
+
+void PlanHostAction(long at, std::function<void()> action) {
+  plan.actAt = at;
+  plan.action = std::move(action);
 }
 
 void EndHostFaultPlan() { plan = FaultPlan{}; }

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace host {
@@ -21,6 +22,9 @@ enum class HostCallKind { Write, Create, Rename, Close };
 // the file as a failing close does; every other call goes ahead. With
 // failAt 0 the calls are only counted.
 void PlanHostFault(long failAt, int hostError);
+// Within the plan, runs an action just before the call numbered at is made
+// (another process's doing at that very moment, say).
+void PlanHostAction(long at, std::function<void()> action);
 // Ends the plan: calls are no longer counted or failed.
 void EndHostFaultPlan();
 

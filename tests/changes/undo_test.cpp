@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "changes/journal_undo.h"
 #include "changes/run_journal.h"
 #include "dos/drive_services.h"
+#include "host/disk_calls.h"
 #include "dos/text_file.h"
 #include "support/dos_fixture.h"
 #include "support/file_size_limit.h"
@@ -318,6 +320,35 @@ TEST_F(UndoTest, AJournalThatCouldNotKeepTheOldBytesIsRefused) {
   EXPECT_NE(undo.reason.find("C:\\ACAD\\ACAD.PGP"), std::string::npos) << undo.reason;
   EXPECT_TRUE(SameTree(installed, Everything()));
 }
+
+// Another process exchanges the run's C:\ACAD\ACAD.PGP with the user's
+// drawing at one moment of the undo, which then fails at its next call and
+// gives up: the drawing and the file the run left are both kept, whatever
+// the moment (or, where the undo came through, the old file), and nothing
+// outside the drive is touched.
+class UndoMeetingAnotherProcess : public UndoTest, public ::testing::WithParamInterface<long> {};
+
+TEST_P(UndoMeetingAnotherProcess, KeepsWhatTheOtherProcessPutThere) {
+  RunInstallation();
+  tree.Write("c/WORK/PLAN.DWG", "the user's drawing\r\n");
+  const std::string pgp = tree.Path("c/ACAD/ACAD.PGP").string(), plan = tree.Path("c/WORK/PLAN.DWG").string();
+  const TreeState outside = Outside();
+  host::PlanHostFault(GetParam() + 1, EIO);
+  host::PlanHostAction(GetParam(), [&] { renameat2(AT_FDCWD, pgp.c_str(), AT_FDCWD, plan.c_str(), RENAME_EXCHANGE); });
+  const changes::UndoResult undo = Undo();
+  host::EndHostFaultPlan();
+  std::multiset<std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(tree.Path("c")))
+    if (entry.is_regular_file()) contents.insert(ScratchTree::ReadHost(entry.path()));
+  EXPECT_EQ(contents.count("the user's drawing\r\n"), 1u);
+  // What the undo left at the name, or took back, is still there; a copy
+  // of the old file that the other process moved away may be too.
+  const bool undone = undo.outcome == changes::UndoResult::Outcome::Undone;
+  EXPECT_EQ(contents.count(undone ? "old pgp\r\n" : "new pgp\r\n"), 1u) << undo.reason;
+  EXPECT_TRUE(SameTree(outside, Outside()));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryHostCall, UndoMeetingAnotherProcess, ::testing::Range(1L, 31L));
 
 TEST_F(UndoTest, TheJournalsFolderIsTheUsersOwn) {
   // A link where the journals' folder should be: neither written through
