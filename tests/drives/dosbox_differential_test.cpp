@@ -67,7 +67,9 @@ std::string Canonical(const std::string& path) {
   return error ? path : canonical.string();
 }
 
-// The cases, one line at a time, from the seed.
+// The cases, one line at a time, from the seed. Each step of a line is
+// drawn in a statement of its own, so that every compiler draws the same
+// cases from the seed.
 class Generator {
  public:
   Generator(unsigned seed, const ScratchTree& tree) : random_(seed), root_(tree.Root().string()) {}
@@ -79,10 +81,14 @@ class Generator {
       switch (Pick(12)) {
         case 0: case 1: case 2: case 3: case 4: lines.push_back(MountLine()); break;
         case 5: case 6: lines.push_back(ImageLine()); break;
-        case 7: lines.push_back(Prefix() + Of({"mount", "MOUNT", "imgmount"}) + " " + Of({"-u", "-U"}) + " " + Letter()); break;
+        case 7: lines.push_back(Unmount()); break;
         case 8: lines.push_back(Of({"c:", "D:", "a:\\", "z:", "e:", "cd \\", "rem mount e d1", "echo mount e d1"})); break;
         case 9: lines.push_back(Of({"[sdl]", "[mystuff]", "[DOS]", "#mount e d1", "%mount e d1", "[autoexec]"})); break;
-        default: lines.push_back(MountLine() + Of({" > nul", " >nul", " # my drive", " | more", " >> nul"})); break;
+        default: {
+          const std::string tail = Of({" > nul", " >nul", " # my drive", " | more", " >> nul"});
+          lines.push_back(MountLine() + tail);
+          break;
+        }
       }
     }
     return lines;
@@ -107,6 +113,13 @@ class Generator {
     return line;
   }
 
+  std::string Unmount() {
+    const std::string letter = Letter();
+    const std::string option = Of({"-u", "-U"});
+    const std::string command = Of({"mount", "MOUNT", "imgmount"});
+    return Prefix() + command + " " + option + " " + letter;
+  }
+
   std::string MountLine() {
     std::vector<std::string> words = {Letter(),
                                       Of({"d1", "\"d 2\"", "~/hd1", "~/hd1/", "home/dos", "home//dos/", "./d1", ".",
@@ -118,9 +131,10 @@ class Generator {
                           "-size 512,1,720,720", "-size 512,2,80,2880", "-size 512,1,1440,1440",
                           "-size 512,1,2400,2400", "-freesize 100", "-label X", "-ioctl", "-usecd 0", "-ro"}));
     if (Pick(12) == 0) words.push_back(Of({"-t", "-u", "-size"}));
-    return Prefix() + Of({"mount", "mount", "mount", "MOUNT", "Mount", "mount.com", "MOUNT.COM", "z:\\mount.com",
-                          "Z:\\MOUNT", "z:mount", "\\mount", "mount.exe"}) +
-           Joined(words);
+    const std::string joined = Joined(words);
+    const std::string command = Of({"mount", "mount", "mount", "MOUNT", "Mount", "mount.com", "MOUNT.COM",
+                                    "z:\\mount.com", "Z:\\MOUNT", "z:mount", "\\mount", "mount.exe"});
+    return Prefix() + command + joined;
   }
 
   std::string ImageLine() {
@@ -131,7 +145,9 @@ class Generator {
     for (int k = 0; k < options; ++k)
       words.push_back(Of({"-t floppy", "-t floppy", "-t hdd", "-t iso", "-t cdrom", "-t FLOPPY",
                           "-size 512,63,16,100", "-fs fat", "-fs FAT"}));
-    return Prefix() + Of({"imgmount", "IMGMOUNT", "imgmount.com", "z:\\imgmount.com"}) + Joined(words);
+    const std::string joined = Joined(words);
+    const std::string command = Of({"imgmount", "IMGMOUNT", "imgmount.com", "z:\\imgmount.com"});
+    return Prefix() + command + joined;
   }
 
   std::mt19937 random_;
