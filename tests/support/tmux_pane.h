@@ -29,7 +29,9 @@ class TmuxPane {
  public:
   static bool Available() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
 
-  // Starts the server and runs command (through the shell) in its pane.
+  // Starts the server and runs command in its pane through bash, whatever
+  // the user's login shell (the user nobody has none): bash runs a lone
+  // command in place of itself, so the pane's process is the command's.
   TmuxPane(const std::string& command, int columns = 100, int rows = 30) {
     static int count = 0;
     socket_ = "morva-screen-" + std::to_string(getpid()) + "-" + std::to_string(++count);
@@ -122,7 +124,7 @@ class TmuxPane {
   }
 
   std::string Tmux(const std::string& arguments) {
-    return CommandOutput("env -u TMUX tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+    return CommandOutput("env -u TMUX SHELL=/bin/bash tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
   }
 
   std::string socket_;
