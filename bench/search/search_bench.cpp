@@ -1,12 +1,15 @@
 // Benchmark: the installer's drive search over a generated drive C:, side
 // by side with find(1) and fd (fdfind -j2, two threads) looking for the same
-// three names. The three run in turn, each as a process of its own, round
-// after round; it reports each one's median time and peak memory, the
-// median of the per-round ratios of the search to each tool, and (where
-// strace is installed, on the smaller drives) the host calls per directory
-// that each makes. The search uses as many threads as the CPUs it may run on
-// allow (two here); run the benchmark under "taskset -c 0" for the search on
-// one.
+// three names, and with the listing floor (listing_floor, built beside it):
+// the least a walk on as many threads as the search can ask of the host,
+// with a correct walk's questions of each directory and with none but the
+// listing. All run in turn, each as a process of its own, round after
+// round; it reports each one's median time and peak memory, the median of
+// the per-round ratios of the search to each, and of each floor to fd, and
+// (where strace is installed, on the smaller drives) the host calls per
+// directory that each makes. The search, and the floor with it, uses as
+// many threads as the CPUs it may run on allow (two here); run the
+// benchmark under "taskset -c 0" for one.
 //
 // Two drives: 100,000 directories (by default, or as many as given), ten
 // wide and five deep, with three files each; and, given 1000000, a million
@@ -21,6 +24,7 @@
 //                                 MORVA_BENCH_KEEP: keep the smaller tree for
 //                                 the next run, and use one kept)
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +35,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "acad/acad_dirs.h"
@@ -112,6 +117,17 @@ std::vector<std::string> FdCommand(const fs::path& drive) {
   return {"fdfind", "-j2", "-u", "-s", "^(ACAD\\.LSP|ACAD\\.PGP|MORVA\\.LSP)$", drive.string()};
 }
 
+// The listing floor on as many threads as the search; bare, with no
+// question of a directory but its listing.
+std::vector<std::string> FloorCommand(const fs::path& drive, bool bare) {
+  const fs::path floor = fs::read_symlink("/proc/self/exe").parent_path() / "listing_floor";
+  std::vector<std::string> command = {floor.string()};
+  if (bare) command.push_back("--bare");
+  command.push_back(drive.string());
+  command.push_back(std::to_string(dos::SearchThreads()));
+  return command;
+}
+
 // The search as the installer runs it, headless; the screen it would print
 // at the end goes nowhere. Gives the host directory reads it made, and
 // whether it found the AutoCAD directory.
@@ -189,9 +205,20 @@ int main(int argc, char** argv) {
     fs::remove_all(scratch);
     std::printf("Making %d directories in %s ...\n", wanted, c.c_str());
     std::fflush(stdout);
-    fs::create_directories(c);
-    directories = million ? MakeMillionTree(c) : MakeTree(c, wanted);
-    std::ofstream(countFile) << directories << "\n";
+    // Made by a process of its own: a process this one starts begins with
+    // its pages, which would count in every command's peak memory.
+    const pid_t maker = fork();
+    if (maker == 0) {
+      fs::create_directories(c);
+      std::ofstream(countFile) << (million ? MakeMillionTree(c) : MakeTree(c, wanted)) << "\n";
+      _exit(0);
+    }
+    int status = 0;
+    if (maker < 0 || waitpid(maker, &status, 0) != maker || status != 0 ||
+        !(std::ifstream(countFile) >> directories)) {
+      std::printf("The tree could not be made.\n");
+      return 1;
+    }
     // The layer trusts a directory listing only when the directory had not
     // changed within two seconds of reading it, as on any drive that is not
     // being written; so does an AutoCAD drive.
@@ -203,43 +230,56 @@ int main(int argc, char** argv) {
   if (!haveFd) std::printf("fdfind is not installed (Debian's fd-find): fd is left out.\n");
   const char* roundsText = std::getenv("MORVA_BENCH_ROUNDS");
   const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : kRounds;
-  const std::vector<std::string> search = {fs::read_symlink("/proc/self/exe").string(), "--search-only", c.string()};
-  std::vector<double> findTimes, fdTimes, searchTimes, findMemory, fdMemory, searchMemory, toFind, toFd;
+  // Every command in turn each round, the search last; fd only where it
+  // is installed.
+  struct Contender {
+    Contender(const char* label, std::vector<std::string> command) : label(label), command(std::move(command)) {}
+    const char* label;
+    std::vector<std::string> command;
+    std::vector<double> seconds, megabytes;
+    ProcessCost Run() {
+      const ProcessCost cost = RunMeasured(command);
+      seconds.push_back(cost.seconds);
+      megabytes.push_back(cost.megabytes);
+      return cost;
+    }
+  };
+  std::vector<Contender> peers = {{"find (3 names)", FindCommand(c)}};
+  if (haveFd) peers.emplace_back("fdfind -j2 (3 names)", FdCommand(c));
+  const std::size_t firstFloor = peers.size();
+  peers.emplace_back("listing floor", FloorCommand(c, false));
+  peers.emplace_back("listing floor, bare", FloorCommand(c, true));
+  Contender search("SearchAcadFiles", {fs::read_symlink("/proc/self/exe").string(), "--search-only", c.string()});
   bool found = true;
   for (int round = 0; round < rounds; ++round) {
-    const ProcessCost find = RunMeasured(FindCommand(c));
-    const ProcessCost fd = haveFd ? RunMeasured(FdCommand(c)) : ProcessCost{};
-    const ProcessCost ours = RunMeasured(search);
-    found = ours.code == 0 && found;
-    findTimes.push_back(find.seconds);
-    fdTimes.push_back(fd.seconds);
-    searchTimes.push_back(ours.seconds);
-    findMemory.push_back(find.megabytes);
-    fdMemory.push_back(fd.megabytes);
-    searchMemory.push_back(ours.megabytes);
-    toFind.push_back(ours.seconds / find.seconds);
-    if (haveFd) toFd.push_back(ours.seconds / fd.seconds);
+    for (Contender& peer : peers) peer.Run();
+    found = search.Run().code == 0 && found;
   }
   if (!found) std::printf("The search did not find C:\\ACAD\\ACAD.LSP!\n");
 
   const bool traced = directories <= kMostTraced + 1;
   std::printf("%-28s %10s %12s %14s\n", "", "median s", "peak MB", "calls/dir");
-  auto perDirectory = [&](const std::vector<std::string>& command) {
-    const long long calls = traced ? HostCalls(command, scratch) : -1;
-    return calls < 0 ? -1.0 : double(calls) / directories;
+  auto print = [&](const Contender& one) {
+    const long long calls = traced ? HostCalls(one.command, scratch) : -1;
+    std::printf("%-28s %10.3f %12.1f %14.1f\n", one.label, Median(one.seconds), Median(one.megabytes),
+                calls < 0 ? -1.0 : double(calls) / directories);
   };
-  std::printf("%-28s %10.3f %12.1f %14.1f\n", "find (3 names)", Median(findTimes), Median(findMemory),
-              perDirectory(FindCommand(c)));
-  if (haveFd)
-    std::printf("%-28s %10.3f %12.1f %14.1f\n", "fdfind -j2 (3 names)", Median(fdTimes), Median(fdMemory),
-                perDirectory(FdCommand(c)));
-  std::printf("%-28s %10.3f %12.1f %14.1f\n", "SearchAcadFiles", Median(searchTimes), Median(searchMemory),
-              perDirectory(search));
-  std::printf("median ratio search/find: %.2f", Median(toFind));
-  if (haveFd)
-    std::printf("; search/fd: %.2f; peak memory search/fd: %.2f", Median(toFd),
-                Median(searchMemory) / Median(fdMemory));
-  std::printf(" (%d rounds)\n", rounds);
+  for (const Contender& peer : peers) print(peer);
+  print(search);
+  // The median of the per-round ratios of one's time to another's.
+  auto ratio = [&](const Contender& one, const Contender& other) {
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) ratios.push_back(one.seconds[round] / other.seconds[round]);
+    return Median(ratios);
+  };
+  std::printf("median ratios (%d rounds):\n", rounds);
+  for (const Contender& peer : peers) std::printf("  search/%s: %.2f\n", peer.label, ratio(search, peer));
+  if (haveFd) {
+    const Contender& fd = peers[1];
+    std::printf("  peak memory search/fd: %.2f\n", Median(search.megabytes) / Median(fd.megabytes));
+    for (std::size_t floor = firstFloor; floor < peers.size(); ++floor)
+      std::printf("  %s/fd: %.2f\n", peers[floor].label, ratio(peers[floor], fd));
+  }
   bool foundOnce = false;
   const std::size_t reads = SearchDriveC(c, foundOnce);
   std::printf("search threads: %d; snapshots read per directory: %.2f (%d directories)\n",
