@@ -25,7 +25,10 @@ struct ProcessCost {
 
 // Runs arguments[0] (found on PATH) with the variables given set and in the
 // directory given (else where the benchmark runs). While it runs, watch is
-// called with its process id every few milliseconds.
+// called with its process id every few milliseconds. The process starts as
+// a copy of the caller, and the kernel counts the pages it starts with in
+// its peak: a benchmark makes anything large it holds (a tree of names, a
+// file's bytes) in a process of its own, or frees it, before it measures.
 inline ProcessCost RunMeasured(const std::vector<std::string>& arguments,
                                const std::vector<std::pair<std::string, std::string>>& environment = {},
                                const std::string& directory = "",
